@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// Every message box and standard dialog of the program goes through here, so tests can answer
+// them from a script and check what the user would have read.
+class Dialoghi {
+public:
+    virtual ~Dialoghi() = default;
+
+    // A notice with the single button OK and no icon.
+    virtual void avviso(const QString& testo,
+                        const QString& titolo = QStringLiteral("ATTENZIONE")) = 0;
+    // A question with the buttons Yes and No; true when the user answers Yes.
+    virtual bool domanda(const QString& testo, const QString& titolo) = 0;
+    // Start-up's "missing file" message: OK tries again (true), the second button ends the
+    // program (false).
+    virtual bool erroreAvvio(const QString& testo) = 0;
+    // File dialogs: the chosen path, or empty text when cancelled. The save dialog asks before
+    // replacing an existing file; neither adds an extension.
+    virtual QString nomeFileApri(const QString& filtro) = 0;
+    virtual QString nomeFileSalva(const QString& filtro) = 0;
+    // The printer set-up dialog on the program's printer; false when cancelled or impossible.
+    virtual bool impostaStampante(QPrinter& stampante) = 0;
+    virtual void beep() = 0;
+
+    // Parent window for the real dialogs.
+    void impostaGenitore(QWidget* genitore) { m_genitore = genitore; }
+
+protected:
+    QWidget* m_genitore = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class Dialoghi;
+class FrmINF;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPrinter;
+class QWidget;
+
+// The main window: menu bar, status bar, the slip form inside, and start-up.
+class FrmMDI : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMDI(Dialoghi& cmdialog, QWidget* parent = nullptr);
+    ~FrmMDI() override;
+
+    // Start-up (the Load of the main window). Returns false when the user chose to end the
+    // program at a start-up failure.
+    bool avvia();
+
+    Dialoghi& dialoghi() { return m_cmdialog; }
+    QPrinter& stampante() { return *m_stampante; }
+    FrmINF* frmINF() const { return m_frmINF; }
+
+    QLabel* etcStato = nullptr;
+    QWidget* Picture2 = nullptr; // status strip
+
+    QMenu* mnuf = nullptr;
+    QAction* mnufnuovo = nullptr;
+    QAction* mnufcarica = nullptr;
+    QAction* mnufsalvanome = nullptr;
+    QAction* mnum1 = nullptr;
+    QAction* mnumimpstamp = nullptr;
+    QAction* mnumstampa1 = nullptr;
+    QAction* mnumstampa2 = nullptr;
+    QAction* mnum2 = nullptr;
+    QAction* mnufesci = nullptr;
+
+    QMenu* mnum = nullptr;
+    QAction* mnuminsesec = nullptr;
+    QAction* mnuminsint = nullptr;
+    QAction* mnuminscaus = nullptr;
+    QAction* mnumesec = nullptr;
+    QAction* mnumintest = nullptr;
+    QAction* mnumcausal = nullptr;
+    QAction* mnumcancesec = nullptr;
+    QAction* mnumcancintest = nullptr;
+    QAction* mnumcanccaus = nullptr;
+
+    QMenu* mnucosa = nullptr;
+    QAction* mnuinf = nullptr;
+
+private:
+    Dialoghi& m_cmdialog;
+    std::unique_ptr<QPrinter> m_stampante;
+    QMdiArea* m_area = nullptr;
+    FrmINF* m_frmINF = nullptr;
+};

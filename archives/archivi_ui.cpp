@@ -1,0 +1,4 @@
+#include "app/collegamenti.h"
+
+void collegaArchivi(FrmMDI&, FrmINF&) {}
+void caricaElenchi(FrmINF&) {}

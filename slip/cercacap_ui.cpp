@@ -1,0 +1,4 @@
+#include "app/collegamenti.h"
+
+void collegaCercaCap(FrmMDI&, FrmINF&) {}
+void caricaProvince(FrmINF&) {}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "slip/versamento.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The slip form: the slip picture with the twelve field labels over it, their edit boxes, the
+// buttons, the three archive lists and the postal-code finder. The labels' captions are the
+// slip being edited; there is no other copy.
+class FrmINF : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmINF(QLabel* etcStato, QWidget* parent = nullptr);
+
+    // The Load of the form: province list, then the wait window goes, then the archive lists.
+    // `chiudiAttesa` closes the wait window between the two.
+    void carica(const std::function<void()>& chiudiAttesa);
+
+    QLabel* etichetta(Campo c) const;
+    QLineEdit* casella(Campo c) const; // nullptr for importoLettere, which has no box
+    QString campo(Campo c) const;
+    void impostaCampo(Campo c, const QString& valore);
+    Versamento versamento() const;
+
+    void impostaStato(const QString& testo);
+
+    // Display labels of the twelve fields.
+    QLabel* Label7 = nullptr;  // conto
+    QLabel* Label15 = nullptr; // importo
+    QLabel* Label1 = nullptr;  // importoLettere
+    QLabel* Label3 = nullptr;  // intestato1
+    QLabel* Label4 = nullptr;  // intestato2
+    QLabel* Label9 = nullptr;  // causale1
+    QLabel* Label10 = nullptr; // causale2
+    QLabel* Label11 = nullptr; // cognome
+    QLabel* Label16 = nullptr; // nome
+    QLabel* Label17 = nullptr; // indirizzo
+    QLabel* Label18 = nullptr; // cap
+    QLabel* Label19 = nullptr; // localita
+
+    // Edit boxes.
+    QLineEdit* Text6 = nullptr;  // conto
+    QLineEdit* Text1 = nullptr;  // importo
+    QLineEdit* Text2 = nullptr;  // intestato1
+    QLineEdit* Text3 = nullptr;  // intestato2
+    QLineEdit* Text4 = nullptr;  // causale1
+    QLineEdit* Text5 = nullptr;  // causale2
+    QLineEdit* Text7 = nullptr;  // cognome
+    QLineEdit* Text8 = nullptr;  // nome
+    QLineEdit* Text9 = nullptr;  // indirizzo
+    QLineEdit* Text10 = nullptr; // cap
+    QLineEdit* Text11 = nullptr; // localita
+
+    QFrame* Frame1 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QLabel* Picture2 = nullptr; // the slip picture, parent of the labels and boxes above
+    QGroupBox* Frame2 = nullptr; // "Calcolo CAP"
+    QFrame* Frame3 = nullptr;
+
+    QPushButton* Command1 = nullptr; // "Stampa bollettino a due ricevute"
+    QPushButton* Command2 = nullptr; // "Carica dati creati da altri programmi"
+    QPushButton* Command3 = nullptr; // "Stampa bollettino ad una ricevuta"
+    QPushButton* Command4 = nullptr; // "Salva soggetto che esegue"
+    QPushButton* Command5 = nullptr; // "Salva intestatario"
+    QPushButton* Command6 = nullptr; // "Salva causale"
+
+    QListWidget* lstElenco = nullptr;  // payers, sorted
+    QListWidget* lstElenco2 = nullptr; // account holders, record order
+    QListWidget* lstElenco3 = nullptr; // reasons, record order
+
+    QComboBox* Combo2 = nullptr; // provinces
+    QComboBox* Combo3 = nullptr; // municipalities
+
+private:
+    QLabel* m_etcStato;
+};

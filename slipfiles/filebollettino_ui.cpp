@@ -1,0 +1,3 @@
+#include "app/collegamenti.h"
+
+void collegaFileBollettino(FrmMDI&, FrmINF&) {}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/dialoghi.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Dialogs answered from a script. Every message is recorded in order; questions, file dialogs
+// and the printer set-up take their answers from the queues (an unexpected one answers No /
+// cancel and is recorded, so the test sees it).
+class DialoghiProva : public Dialoghi {
+public:
+    struct Messaggio {
+        QString tipo; // "avviso", "domanda", "erroreAvvio"
+        QString titolo;
+        QString testo;
+        bool operator==(const Messaggio&) const = default;
+    };
+
+    QList<Messaggio> messaggi;
+    QList<bool> risposte;           // for domanda and erroreAvvio, in order
+    QStringList fileDaAprire;       // for nomeFileApri; empty text = cancel
+    QStringList fileDaSalvare;      // for nomeFileSalva
+    QList<bool> risposteStampante;  // for impostaStampante
+    std::function<void(QPrinter&)> allImpostaStampante; // e.g. choose a queue or a PDF file
+    std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
+    int beep_ = 0;
+    int richiesteStampante = 0;
+    int richiesteFile = 0;
+
+    void avviso(const QString& testo, const QString& titolo) override {
+        registra({QStringLiteral("avviso"), titolo, testo});
+    }
+    bool domanda(const QString& testo, const QString& titolo) override {
+        registra({QStringLiteral("domanda"), titolo, testo});
+        return risposte.isEmpty() ? false : risposte.takeFirst();
+    }
+    bool erroreAvvio(const QString& testo) override {
+        registra({QStringLiteral("erroreAvvio"), QStringLiteral("ATTENZIONE"), testo});
+        return risposte.isEmpty() ? false : risposte.takeFirst();
+    }
+    QString nomeFileApri(const QString&) override {
+        ++richiesteFile;
+        return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
+    }
+    QString nomeFileSalva(const QString&) override {
+        ++richiesteFile;
+        return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
+    }
+    bool impostaStampante(QPrinter& stampante) override {
+        ++richiesteStampante;
+        const bool ok = risposteStampante.isEmpty() ? false : risposteStampante.takeFirst();
+        if (ok && allImpostaStampante)
+            allImpostaStampante(stampante);
+        return ok;
+    }
+    void beep() override { ++beep_; }
+
+    QStringList testi() const {
+        QStringList t;
+        for (const auto& m : messaggi)
+            t << m.testo;
+        return t;
+    }
+
+private:
+    void registra(const Messaggio& m) {
+        messaggi << m;
+        if (mentreAperto)
+            mentreAperto(m);
+    }
+};

@@ -1,0 +1,221 @@
+#include "storage/codifica.h"
+#include "storage/comuni.h"
+#include "storage/contatori.h"
+#include "storage/filerecord.h"
+#include "storage/percorsi.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+QByteArray contenuto(const QString& nome) {
+    QFile f(percorsoFile(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
+}
+
+void scriviFile(const QString& nome, const QByteArray& dati) {
+    QFile f(percorsoFile(nome));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(dati), dati.size());
+}
+
+QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
+    QByteArray r;
+    scriviTesto(r, 0, 30, comune);
+    scriviTesto(r, 30, 2, prov);
+    scriviTesto(r, 32, 5, cap);
+    return r;
+}
+} // namespace
+
+class TstStorage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        impostaPercorsoDati(m_dir->path());
+        nEsecutori = nIntestati = nCausali = 0;
+    }
+
+    void percorsoFileConcatena() {
+        impostaPercorsoDati(QStringLiteral("/tmp/dati"));
+        QCOMPARE(percorsoFile(NOME_IMPOST), QStringLiteral("/tmp/dati/impost"));
+        QCOMPARE(percorsoFile(NOME_BOLLETTINO3), QStringLiteral("/tmp/dati/bollettino3.jpg"));
+    }
+
+    void contatoriSenzaImpost() {
+        nEsecutori = 7; // must be overwritten by the read
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(nEsecutori, qint16(0));
+        QCOMPARE(nIntestati, qint16(0));
+        QCOMPARE(nCausali, qint16(0));
+        QCOMPARE(contenuto(NOME_IMPOST), QByteArray()); // left behind, empty
+    }
+
+    void scriviContatoreInImpostVuoto() {
+        QVERIFY(scriviContatore(RECORD_CAUSALI, 5).ok);
+        QCOMPARE(contenuto(NOME_IMPOST), QByteArray::fromHex("000000000000000005000000"));
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(nEsecutori, qint16(0));
+        QCOMPARE(nIntestati, qint16(0));
+        QCOMPARE(nCausali, qint16(5));
+    }
+
+    void scriviContatoreLasciaGliAltri() {
+        scriviFile(NOME_IMPOST, QByteArray::fromHex("0100aabb0200ccdd03000000"));
+        QVERIFY(scriviContatore(RECORD_INTESTATI, -2).ok);
+        QCOMPARE(contenuto(NOME_IMPOST), QByteArray::fromHex("0100aabbfeff000003000000"));
+    }
+
+    void contatoriNegativiEEstremi_data() {
+        QTest::addColumn<qint16>("valore");
+        QTest::newRow("-1") << qint16(-1);
+        QTest::newRow("min") << qint16(-32768);
+        QTest::newRow("max") << qint16(32767);
+        QTest::newRow("256") << qint16(256);
+    }
+    void contatoriNegativiEEstremi() {
+        QFETCH(qint16, valore);
+        QVERIFY(scriviContatore(RECORD_ESECUTORI, valore).ok);
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(nEsecutori, valore);
+    }
+
+    void scriviContatoriFallback() {
+        nEsecutori = 3;
+        nIntestati = -1;
+        nCausali = 300;
+        QVERIFY(scriviContatori(NOME_IMPOST2).ok);
+        QCOMPARE(contenuto(NOME_IMPOST2), QByteArray::fromHex("03000000ffff00002c010000"));
+    }
+
+    void campiTesto_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("larghezza");
+        QTest::addColumn<QByteArray>("byte");
+        QTest::addColumn<QString>("letto");
+        const QString quaranta = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
+        QTest::newRow("troppo lungo") << quaranta << 34 << quaranta.left(34).toLatin1()
+                                      << quaranta.left(34);
+        QTest::newRow("corto") << QStringLiteral("0123456789") << 34
+                               << QByteArray("0123456789") + QByteArray(24, ' ')
+                               << QStringLiteral("0123456789") + QString(24, u' ');
+        QTest::newRow("accenti") << QStringLiteral("Forlì Cantù è") << 13
+                                 << QByteArray("Forl\xec Cant\xf9 \xe8") << QStringLiteral("Forlì Cantù è");
+        QTest::newRow("euro e virgolette")
+            << QStringLiteral("€ “x” …") << 7 << QByteArray("\x80 \x93x\x94 \x85")
+            << QStringLiteral("€ “x” …");
+        QTest::newRow("fuori da cp1252") << QStringLiteral("Ωx😀y") << 4 << QByteArray("?x?y")
+                                         << QStringLiteral("?x?y");
+        QTest::newRow("vuoto") << QString() << 2 << QByteArray("  ") << QStringLiteral("  ");
+    }
+    void campiTesto() {
+        QFETCH(QString, testo);
+        QFETCH(int, larghezza);
+        QFETCH(QByteArray, byte);
+        QFETCH(QString, letto);
+        QByteArray record(3, 'x');
+        scriviTesto(record, 3, larghezza, testo);
+        QCOMPARE(record, QByteArray("xxx") + byte);
+        QCOMPARE(leggiTesto(record, 3, larghezza), letto);
+    }
+
+    void tuttiIByteTornanoUguali() {
+        QByteArray tutti;
+        for (int b = 1; b < 256; ++b)
+            tutti.append(char(b));
+        QCOMPARE(aCp1252(daCp1252(tutti)), tutti);
+    }
+
+    void recordOltreLaFine() {
+        FileRecord f;
+        QVERIFY(apriFileDati(f, NOME_LISTA, 37).ok);
+        QVERIFY(f.scrivi(1, recordComune("Roma", "RM", "00100")).ok);
+        QByteArray r;
+        QVERIFY(f.leggi(9000, r).ok);
+        QCOMPARE(r, QByteArray(37, '\0'));
+        QCOMPARE(decodificaComune(r).comune, QString());
+        QCOMPARE(leggiIntero(r, 0), qint16(0));
+        QVERIFY(f.chiudi().ok);
+    }
+
+    void scritturaOltreLaFineEstende() {
+        FileRecord f;
+        QVERIFY(apriFileDati(f, NOME_CANC, 4).ok);
+        QVERIFY(f.scrivi(3, "abcd").ok);
+        QVERIFY(f.chiudi().ok);
+        QCOMPARE(contenuto(NOME_CANC), QByteArray(8, '\0') + "abcd");
+    }
+
+    void lunghezzaNonMultiplaNonEErrore() {
+        scriviFile(NOME_CANC, "abcdef"); // one record and a half of 4 bytes
+        FileRecord f;
+        QVERIFY(apriFileDati(f, NOME_CANC, 4).ok);
+        QByteArray r;
+        QVERIFY(f.leggi(2, r).ok);
+        QCOMPARE(r, QByteArray("ef\0\0", 4));
+        QVERIFY(f.scrivi(1, "WXYZ").ok);
+        QVERIFY(f.chiudi().ok);
+        QCOMPARE(contenuto(NOME_CANC), QByteArray("WXYZef")); // not truncated, not padded
+    }
+
+    void cartellaNonScrivibile() {
+        if (geteuid() == 0)
+            QSKIP("root writes anywhere: the permission check cannot fail");
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        const Esito e = scriviContatore(RECORD_ESECUTORI, 1);
+        QFile::setPermissions(m_dir->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!e.ok);
+        QVERIFY(!e.motivo.isEmpty());
+        const Esito l = caricaComuni();
+        QVERIFY(l.ok || !l.motivo.isEmpty());
+    }
+
+    void listaAssente() {
+        tabComuni.assign(NUM_COMUNI, RecComune{"x", "y", "z"});
+        QVERIFY(caricaComuni().ok);
+        QCOMPARE(contenuto(NOME_LISTA), QByteArray()); // created empty
+        QCOMPARE(int(tabComuni.size()), NUM_COMUNI);
+        QCOMPARE(tabComuni.front().comune, QString());
+        QCOMPARE(tabComuni.back().cap, QString());
+    }
+
+    void listaPiuLungaEPiuCorta_data() {
+        QTest::addColumn<int>("record");
+        QTest::newRow("9000") << 9000;
+        QTest::newRow("10") << 10;
+    }
+    void listaPiuLungaEPiuCorta() {
+        QFETCH(int, record);
+        QByteArray dati;
+        for (int n = 1; n <= record; ++n)
+            dati += recordComune(QStringLiteral("Comune%1").arg(n), "AA", QString::number(n % 100000));
+        scriviFile(NOME_LISTA, dati + "xx"); // a torn last record too
+        QVERIFY(caricaComuni().ok);
+        QCOMPARE(int(tabComuni.size()), NUM_COMUNI);
+        const int ultima = std::min(record, NUM_COMUNI);
+        QCOMPARE(tabComuni[ultima - 1].comune,
+                 QStringLiteral("Comune%1").arg(ultima).leftJustified(30));
+        if (ultima < NUM_COMUNI) {
+            QCOMPARE(tabComuni[ultima].comune, QStringLiteral("xx"));
+            QCOMPARE(tabComuni[ultima + 1].comune, QString());
+        }
+    }
+
+    void nomeA12LettereConSpazi() {
+        scriviFile(NOME_LISTA, recordComune("Sangiustiano", "PG", "06100"));
+        QVERIFY(caricaComuni().ok);
+        QCOMPARE(tabComuni[0].comune, QStringLiteral("Sangiustiano") + QString(18, u' '));
+        QCOMPARE(tabComuni[0].provincia, QStringLiteral("PG"));
+        QCOMPARE(tabComuni[0].cap, QStringLiteral("06100"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStorage)
+#include "tst_storage.moc"
