@@ -23,6 +23,10 @@ public:
     // program at a start-up failure.
     bool avvia();
 
+    // File > "Imposta stampante": the set-up dialog on the program's printer; on OK the chosen
+    // queue becomes the user's default printer. False when cancelled or impossible.
+    bool impostaStampante();
+
     Dialoghi& dialoghi() { return m_cmdialog; }
     QPrinter& stampante() { return *m_stampante; }
     FrmINF* frmINF() const { return m_frmINF; }
