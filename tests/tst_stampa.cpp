@@ -121,7 +121,38 @@ QStringList impostazioni(const QStringList& chiamate) {
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Versamento)
+// The program's windows in a data folder of their own, with the slip pictures and the
+// municipality list of the installation.
+struct Programma {
+    QTemporaryDir dati;
+    DialoghiProva d;
+    std::unique_ptr<FrmMDI> w;
+    QString pdf;
+
+    Programma() {
+        for (const char* nome : {"lista", "bollettino1.jpg", "bollettino3.jpg"})
+            QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
+                        dati.filePath(QLatin1String(nome)));
+        QDir::setCurrent(dati.path());
+        w = std::make_unique<FrmMDI>(d);
+        w->avvia();
+        const Versamento v = compilato();
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            w->frmINF()->impostaCampo(static_cast<Campo>(i), v.valori[i]);
+        pdf = dati.filePath(QStringLiteral("stampa.pdf"));
+    }
+    // Print to a PDF file instead of a queue, as the print dialog's "print to file" does.
+    static void suFile(QPrinter& p, const QString& file) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+    }
+    void stampa(int ricevute, bool menu) {
+        if (menu)
+            (ricevute == 1 ? w->mnumstampa1 : w->mnumstampa2)->trigger();
+        else
+            (ricevute == 1 ? w->frmINF()->Command3 : w->frmINF()->Command1)->click();
+    }
+};
 
 class TstStampa : public QObject {
     Q_OBJECT
@@ -518,6 +549,110 @@ private slots:
         if (guasto != QLatin1String("PrintText ")) // the failing opening opened nothing
             QCOMPARE(r.documentiAnnullati(), 1);
         QVERIFY(!r.aperto());
+    }
+
+    // The real page on a PDF file: the page size, and every word where the layout puts it.
+    void paginaPdf_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("una ricevuta, bottone") << 1 << false;
+        QTest::newRow("due ricevute, bottone") << 2 << false;
+        QTest::newRow("una ricevuta, menu") << 1 << true;
+        QTest::newRow("due ricevute, menu") << 2 << true;
+    }
+    void paginaPdf() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, menu);
+        Programma prog;
+        QPrinter& stampante = prog.w->stampante();
+        if (menu) {
+            prog.d.risposteStampante = {true};
+            prog.d.allImpostaStampante = [&](QPrinter& p) {
+                Programma::suFile(p, prog.pdf);
+                p.setPageSize(QPageSize(QPageSize::A4)); // what the user chose in the dialog
+                p.setPageOrientation(QPageLayout::Portrait);
+            };
+        } else {
+            Programma::suFile(stampante, prog.pdf);
+            stampante.setPageSize(QPageSize(QPageSize::A4));
+            stampante.setPageOrientation(QPageLayout::Portrait);
+        }
+        const QPageLayout prima = stampante.pageLayout();
+        prog.stampa(ricevute, menu);
+        QCOMPARE(prog.d.messaggi, {});
+        QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+
+        const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        QVERIFY(!pagina.girata);
+        QCOMPARE(qRound(pagina.larghezza), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.altezza), ricevute == 1 ? 210 : 297);
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), pagina.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+        // The paper and orientation were for that page only.
+        QVERIFY(stampante.pageLayout().isEquivalentTo(prima));
+        QVERIFY(!stampante.fullPage());
+    }
+
+    // Buttons say what went wrong; menu commands end silently but for the account check. In
+    // both cases nothing reaches the printer.
+    void erroriFinestre_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("messaggio"); // empty: no message
+        const QString conto =
+            QStringLiteral("Il numero di conto corrente deve contenere solo numeri.");
+        QTest::newRow("bottone 1, conto") << 1 << false << "conto" << conto;
+        QTest::newRow("menu 2, conto") << 2 << true << "conto" << conto;
+        QTest::newRow("bottone 1, figura assente") << 1 << false << "figura"
+                                                   << "Manca l'immagine del bollettino:";
+        QTest::newRow("bottone 2, figura assente") << 2 << false << "figura"
+                                                   << "Manca l'immagine del bollettino:";
+        QTest::newRow("menu 1, figura assente") << 1 << true << "figura"
+                                                << "";
+        QTest::newRow("menu 2, figura assente") << 2 << true << "figura"
+                                                << "";
+        QTest::newRow("bottone 2, stampante") << 2 << false << "stampante"
+                                              << "La stampante";
+        QTest::newRow("menu 1, stampante") << 1 << true << "stampante"
+                                           << "";
+        QTest::newRow("menu 1, annullato") << 1 << true << "annulla"
+                                           << "";
+    }
+    void erroriFinestre() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, menu);
+        QFETCH(QString, guasto);
+        QFETCH(QString, messaggio);
+        Programma prog;
+        // A folder that does not exist: the PDF file cannot be opened.
+        const QString file = guasto == QLatin1String("stampante")
+                                 ? prog.dati.filePath(QStringLiteral("manca/stampa.pdf"))
+                                 : prog.pdf;
+        Programma::suFile(prog.w->stampante(), file);
+        prog.d.risposteStampante = {guasto != QLatin1String("annulla")};
+        if (guasto == QLatin1String("conto"))
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12 34"));
+        if (guasto == QLatin1String("figura"))
+            QVERIFY(QFile::remove(ricevute == 1 ? QStringLiteral("bollettino1.jpg")
+                                                : QStringLiteral("bollettino3.jpg")));
+        prog.stampa(ricevute, menu);
+        QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+        if (messaggio.isEmpty()) {
+            QCOMPARE(prog.d.messaggi, {});
+        } else {
+            QCOMPARE(prog.d.messaggi.size(), 1);
+            QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("avviso"));
+            QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+            QVERIFY2(prog.d.messaggi[0].testo.startsWith(messaggio),
+                     qPrintable(prog.d.messaggi[0].testo));
+            if (guasto == QLatin1String("conto"))
+                QCOMPARE(prog.d.messaggi[0].testo, messaggio);
+        }
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(prog.w->frmINF()->versamento()[Campo::intestato1], compilato()[Campo::intestato1]);
     }
 };
 

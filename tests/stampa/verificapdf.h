@@ -25,6 +25,7 @@ struct Parola {
     double x = 0;
     double y = 0;
     double punti = 0;
+    double fine = 0; // where the advance of its last character ends
 };
 
 struct Pagina {
@@ -70,7 +71,8 @@ inline QList<Parola> paroleAttese(const QList<StampanteRegistra::Testo>& testi) 
             if (fine < 0)
                 fine = t.testo.size();
             parole << Parola{t.testo.mid(i, fine - i),
-                             t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(i))), t.y, t.punti};
+                             t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(i))), t.y, t.punti,
+                             t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(fine)))};
             i = fine;
         }
     }
@@ -156,19 +158,22 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
         const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
         Parola parola;
         parola.testo = decodifica(m.captured(5));
-        double inizio, alto, spessore;
+        double inizio, fine, alto, spessore;
         if (p.girata) { // upright x is the old y, upright y counts from the bottom
             inizio = h - y1;
+            fine = h - y0;
             alto = x0;
             spessore = x1 - x0;
         } else {
             inizio = x0;
+            fine = x1;
             alto = y0;
             spessore = y1 - y0;
         }
         const double punti = ascesa - discesa > 0 ? spessore / (ascesa - discesa) : 0;
         const double base = alto + ascesa * punti;
         parola.x = inizio * MM_PER_PUNTO;
+        parola.fine = fine * MM_PER_PUNTO;
         parola.y = (base - ascesaQt * punti) * MM_PER_PUNTO;
         parola.punti = punti;
         p.parole << parola;
@@ -176,55 +181,59 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
     return p;
 }
 
-// Empty when every expected word is on the page within `tolleranza` mm and 0.2 pt, and nothing
-// else is; otherwise what is wrong, one line each.
+// Empty when every expected word is on the page within `tolleranza` mm (its start, its cell top
+// and the end of its last character) and 0.2 pt, and nothing else is; otherwise what is wrong,
+// one line each. pdftotext joins characters printed one by one into one word when the gap
+// between them is small (a wide M in its box): such a word must be the expected words of its
+// row one after the other, the first at its place and the last ending at its place.
 inline QString confronta(const QList<Parola>& attese, const QList<Parola>& lette,
                          double tolleranza = 0.2) {
+    auto vicino = [&](double a, double b) { return std::abs(a - b) <= tolleranza; };
+    auto descrivi = [](const Parola& p) {
+        return QStringLiteral("\"%1\" a %2, %3 mm (%4 pt, fine %5)")
+            .arg(p.testo)
+            .arg(p.x, 0, 'f', 2)
+            .arg(p.y, 0, 'f', 2)
+            .arg(p.punti, 0, 'f', 2)
+            .arg(p.fine, 0, 'f', 2);
+    };
     QStringList errori;
-    QList<bool> usata(lette.size(), false);
-    for (const Parola& a : attese) {
-        int trovata = -1;
-        int vicina = -1;
-        double distanza = 1e9;
-        for (int i = 0; i < lette.size(); ++i) {
-            if (usata[i] || lette[i].testo != a.testo)
+    QList<bool> usata(attese.size(), false);
+    for (const Parola& l : lette) {
+        bool trovata = false;
+        for (int i = 0; i < attese.size() && !trovata; ++i) {
+            const Parola& a = attese[i];
+            if (usata[i] || !l.testo.startsWith(a.testo) || !vicino(l.x, a.x) ||
+                !vicino(l.y, a.y) || std::abs(l.punti - a.punti) > 0.2)
                 continue;
-            const double d = std::hypot(lette[i].x - a.x, lette[i].y - a.y);
-            if (std::abs(lette[i].x - a.x) <= tolleranza &&
-                std::abs(lette[i].y - a.y) <= tolleranza &&
-                std::abs(lette[i].punti - a.punti) <= 0.2) {
-                trovata = i;
-                break;
+            QList<int> catena{i};
+            QString resto = l.testo.mid(a.testo.size());
+            while (!resto.isEmpty()) {
+                // The next expected word on the same row.
+                const Parola& ultima = attese[catena.last()];
+                int prossima = -1;
+                for (int j = 0; j < attese.size(); ++j)
+                    if (!usata[j] && !catena.contains(j) && attese[j].y == ultima.y &&
+                        attese[j].x > ultima.x &&
+                        (prossima < 0 || attese[j].x < attese[prossima].x))
+                        prossima = j;
+                if (prossima < 0 || !resto.startsWith(attese[prossima].testo))
+                    break;
+                catena << prossima;
+                resto = resto.mid(attese[prossima].testo.size());
             }
-            if (d < distanza) {
-                distanza = d;
-                vicina = i;
+            if (resto.isEmpty() && vicino(l.fine, attese[catena.last()].fine)) {
+                for (int j : catena)
+                    usata[j] = true;
+                trovata = true;
             }
         }
-        if (trovata >= 0) {
-            usata[trovata] = true;
-            continue;
-        }
-        QString riga = QStringLiteral("\"%1\" atteso a %2, %3 mm (%4 pt)")
-                           .arg(a.testo)
-                           .arg(a.x, 0, 'f', 2)
-                           .arg(a.y, 0, 'f', 2)
-                           .arg(a.punti);
-        if (vicina >= 0)
-            riga += QStringLiteral(", il più vicino a %1, %2 mm (%3 pt)")
-                        .arg(lette[vicina].x, 0, 'f', 2)
-                        .arg(lette[vicina].y, 0, 'f', 2)
-                        .arg(lette[vicina].punti, 0, 'f', 2);
-        else
-            riga += QStringLiteral(", assente");
-        errori << riga;
+        if (!trovata)
+            errori << QStringLiteral("in più o fuori posto: ") + descrivi(l);
     }
-    for (int i = 0; i < lette.size(); ++i)
+    for (int i = 0; i < attese.size(); ++i)
         if (!usata[i])
-            errori << QStringLiteral("\"%1\" in più a %2, %3 mm")
-                          .arg(lette[i].testo)
-                          .arg(lette[i].x, 0, 'f', 2)
-                          .arg(lette[i].y, 0, 'f', 2);
+            errori << QStringLiteral("assente: ") + descrivi(attese[i]);
     return errori.join(u'\n');
 }
 
