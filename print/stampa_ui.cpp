@@ -13,10 +13,11 @@ enum class Avvio { bottone, menu };
 
 // The menu commands first show the printer set-up and then end silently on any failure but the
 // account check; the buttons print on the printer as it is and say what went wrong.
-void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, Avvio avvio) {
+void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, const QString& titolo,
+            Avvio avvio) {
     if (avvio == Avvio::menu && !mdi.impostaStampante())
         return;
-    StampanteQt pagina(mdi.stampante());
+    StampanteQt pagina(mdi.stampante(), titolo);
     const EsitoStampa esito = stampaBollettino(pagina, imp, inf.versamento());
     switch (esito.tipo) {
     case EsitoStampa::stampato:
@@ -34,14 +35,16 @@ void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, Avvio avvio) {
 } // namespace
 
 void collegaStampa(FrmMDI& mdi, FrmINF& inf) {
-    const Impaginazione& una = impaginazioneUnaRicevuta();
-    const Impaginazione& due = impaginazioneDueRicevute();
-    QObject::connect(inf.Command3, &QPushButton::clicked, &inf,
-                     [&mdi, &inf, &una] { stampa(mdi, inf, una, Avvio::bottone); });
-    QObject::connect(inf.Command1, &QPushButton::clicked, &inf,
-                     [&mdi, &inf, &due] { stampa(mdi, inf, due, Avvio::bottone); });
-    QObject::connect(mdi.mnumstampa1, &QAction::triggered, &inf,
-                     [&mdi, &inf, &una] { stampa(mdi, inf, una, Avvio::menu); });
-    QObject::connect(mdi.mnumstampa2, &QAction::triggered, &inf,
-                     [&mdi, &inf, &due] { stampa(mdi, inf, due, Avvio::menu); });
+    auto una = [&mdi, &inf](Avvio avvio) {
+        stampa(mdi, inf, impaginazioneUnaRicevuta(), QStringLiteral("Bollettino ad una ricevuta"),
+               avvio);
+    };
+    auto due = [&mdi, &inf](Avvio avvio) {
+        stampa(mdi, inf, impaginazioneDueRicevute(), QStringLiteral("Bollettino a due ricevute"),
+               avvio);
+    };
+    QObject::connect(inf.Command3, &QPushButton::clicked, &inf, [una] { una(Avvio::bottone); });
+    QObject::connect(inf.Command1, &QPushButton::clicked, &inf, [due] { due(Avvio::bottone); });
+    QObject::connect(mdi.mnumstampa1, &QAction::triggered, &inf, [una] { una(Avvio::menu); });
+    QObject::connect(mdi.mnumstampa2, &QAction::triggered, &inf, [due] { due(Avvio::menu); });
 }

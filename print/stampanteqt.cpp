@@ -10,8 +10,10 @@ namespace {
 class StatoStampante {
 public:
     explicit StatoStampante(QPrinter& p)
-        : m_p(p), m_layout(p.pageLayout()), m_pieno(p.fullPage()), m_risoluzione(p.resolution()) {}
+        : m_p(p), m_layout(p.pageLayout()), m_pieno(p.fullPage()), m_risoluzione(p.resolution()),
+          m_titolo(p.docName()) {}
     ~StatoStampante() {
+        m_p.setDocName(m_titolo);
         m_p.setResolution(m_risoluzione);
         m_p.setFullPage(m_pieno);
         m_p.setPageLayout(m_layout);
@@ -22,6 +24,7 @@ private:
     QPageLayout m_layout;
     bool m_pieno;
     int m_risoluzione;
+    QString m_titolo;
 };
 
 QString nomeStampante(const QPrinter& p) {
@@ -31,7 +34,8 @@ QString nomeStampante(const QPrinter& p) {
 }
 } // namespace
 
-StampanteQt::StampanteQt(QPrinter& stampante) : m_stampante(stampante) {}
+StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo)
+    : m_stampante(stampante), m_titolo(titolo) {}
 
 StampanteQt::~StampanteQt() = default;
 
@@ -192,6 +196,7 @@ Esito StampanteQt::EndDoc() {
     m_stampante.setFullPage(true);
     m_stampante.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     m_stampante.setResolution(RISOLUZIONE);
+    m_stampante.setDocName(m_titolo);
 
     QPainter g;
     if (!g.begin(&m_stampante))

@@ -19,7 +19,8 @@ class QPrinter;
 // as the user set it up.
 class StampanteQt : public Stampante {
 public:
-    explicit StampanteQt(QPrinter& stampante);
+    // `titolo` names the document in the printer's queue.
+    StampanteQt(QPrinter& stampante, const QString& titolo);
     ~StampanteQt() override;
 
     // Printer resolution while the page is painted: at 1440 dots per inch every whole point
@@ -54,6 +55,7 @@ private:
     void apri();
 
     QPrinter& m_stampante;
+    QString m_titolo;
     std::optional<QPageSize> m_carta;
     std::optional<QPageLayout::Orientation> m_orientamento;
     double m_mmPerUnita = 25.4 / 1440; // twips until ScaleMode says otherwise

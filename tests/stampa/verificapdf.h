@@ -110,21 +110,24 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
         return p;
     }
     const QString grezzo = QString::fromLatin1(f.readAll());
-    QSet<QString> descrittori;
-    double ascesa = 0, discesa = 0;
-    static const QRegularExpression reFont(
-        QStringLiteral(R"(/Ascent\s+(-?[\d.]+)\s*/Descent\s+(-?[\d.]+))"));
-    for (auto it = reFont.globalMatch(grezzo); it.hasNext();) {
-        const auto m = it.next();
-        ascesa = m.captured(1).toDouble() / 1000;
-        discesa = m.captured(2).toDouble() / 1000;
-        descrittori << m.captured(1) + u' ' + m.captured(2);
-    }
-    if (descrittori.size() > 1) {
-        p.errore = QStringLiteral("caratteri con metriche diverse nel PDF: ") +
-                   QStringList(descrittori.values()).join(QStringLiteral(", "));
+    // Ascent and descent of every font descriptor, in order (other keys may stand between).
+    static const QRegularExpression reAscesa(QStringLiteral(R"(/Ascent\s+(-?[\d.]+))"));
+    static const QRegularExpression reDiscesa(QStringLiteral(R"(/Descent\s+(-?[\d.]+))"));
+    QStringList ascese, discese;
+    for (auto it = reAscesa.globalMatch(grezzo); it.hasNext();)
+        ascese << it.next().captured(1);
+    for (auto it = reDiscesa.globalMatch(grezzo); it.hasNext();)
+        discese << it.next().captured(1);
+    ascese.removeDuplicates();
+    discese.removeDuplicates();
+    if (ascese.size() != 1 || discese.size() != 1) {
+        p.errore = QStringLiteral("servono le metriche di un solo carattere nel PDF: ascesa %1, "
+                                  "discesa %2")
+                       .arg(ascese.join(u' '), discese.join(u' '));
         return p;
     }
+    const double ascesa = ascese[0].toDouble() / 1000;
+    const double discesa = discese[0].toDouble() / 1000;
 
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"),
