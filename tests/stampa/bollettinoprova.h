@@ -3,9 +3,9 @@
 // A filled slip and the program's windows around it, for the print tests.
 
 #include "app/frmmdi.h"
+#include "compilato.h"
 #include "dialoghiprova.h"
 #include "slip/frminf.h"
-#include "stampa/compilato.h"
 
 #include <QAction>
 #include <QDir>
