@@ -3,7 +3,8 @@
 #   cups.sh avvia   starts cupsd if it is not running, adds the cups-pdf queue "tarvessi-pdf"
 #                   writing into a temporary folder and makes it the default destination;
 #   cups.sh ferma   removes what "avvia" added, puts back the previous default destination and
-#                   the lpoptions files, and stops the cupsd that "avvia" started.
+#                   the lpoptions files, and stops the cupsd that "avvia" started; a cupsd
+#                   started here also leaves its state files behind, which go too.
 #   cups.sh cartella  prints the folder the queue writes into.
 # The PDF goes through pdftocairo rather than Ghostscript on its way to PostScript, so the text
 # stays text and pdftotext reads the words back.
@@ -12,6 +13,8 @@ set -euo pipefail
 coda=tarvessi-pdf
 stato="${TMPDIR:-/tmp}/tarvessi-cups"
 conf_coda="/etc/cups/cups-pdf-$coda.conf"
+# Where cupsd keeps its state; what a cupsd started here adds there is taken away afterwards.
+cartelle_cupsd=(/etc/cups /var/spool/cups /var/cache/cups /var/log/cups /run/cups)
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 
 in_funzione() { lpstat -r 2>/dev/null | grep -q "is running"; }
@@ -34,6 +37,9 @@ avvia() {
     done
 
     if ! in_funzione; then
+        find "${cartelle_cupsd[@]}" -type f 2>/dev/null | sort >"$stato/file-prima"
+        mkdir -p "$stato/etc"
+        cp -p /etc/cups/*.conf /etc/cups/*.conf.O "$stato/etc/" 2>/dev/null || true
         setsid cupsd -f >/dev/null 2>&1 </dev/null &
         echo $! >"$stato/cupsd.pid"
         for _ in $(seq 1 100); do
@@ -87,8 +93,15 @@ ferma() {
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
+        # The files cupsd wrote while it ran: new ones go, changed ones are put back.
+        find "${cartelle_cupsd[@]}" -type f 2>/dev/null | sort |
+            comm -13 "$stato/file-prima" - | while IFS= read -r f; do rm -f "$f"; done
+        for f in "$stato"/etc/*; do
+            if [ -e "$f" ]; then cp -p "$f" /etc/cups/; fi
+        done
     fi
     rm -rf "$stato"
+    return 0
 }
 
 case "${1:-}" in
