@@ -185,8 +185,9 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
 }
 
 // Empty when every expected word is on the page within `tolleranza` mm (its start, its cell top
-// and the end of its last character) and 0.2 pt, and nothing else is; otherwise what is wrong,
-// one line each. pdftotext joins characters printed one by one into one word when the gap
+// and the end of its last character) and at its size within 0.01 pt (10 pt must not come out as
+// the 10.02 pt of a font rounded to whole printer dots), and nothing else is; otherwise what is
+// wrong, one line each. pdftotext joins characters printed one by one into one word when the gap
 // between them is small (a wide M in its box): such a word must be the expected words of its
 // row one after the other, the first at its place and the last ending at its place.
 inline QString confronta(const QList<Parola>& attese, const QList<Parola>& lette,
@@ -207,7 +208,7 @@ inline QString confronta(const QList<Parola>& attese, const QList<Parola>& lette
         for (int i = 0; i < attese.size() && !trovata; ++i) {
             const Parola& a = attese[i];
             if (usata[i] || !l.testo.startsWith(a.testo) || !vicino(l.x, a.x) ||
-                !vicino(l.y, a.y) || std::abs(l.punti - a.punti) > 0.2)
+                !vicino(l.y, a.y) || std::abs(l.punti - a.punti) > 0.01)
                 continue;
             QList<int> catena{i};
             QString resto = l.testo.mid(a.testo.size());
