@@ -4,6 +4,7 @@
 // alternate so both see the same machine; the medians are compared. Exit status 1 when a page
 // takes more than 1.2 times its picture alone.
 
+#include "../stampa/compilato.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "storage/percorsi.h"
@@ -18,20 +19,11 @@
 #include <vector>
 
 namespace {
+// The tests' slip with an everyday amount.
 Versamento slip() {
-    Versamento v;
-    v[Campo::conto] = QStringLiteral("001234567890");
+    Versamento v = compilato();
     v[Campo::importo] = QStringLiteral("1234,50");
     v[Campo::importoLettere] = QStringLiteral("milleduecentotrentaquattro/50");
-    v[Campo::intestato1] = QStringLiteral("COMUNE DI SAMONE - UFFICIO TRIBUTI");
-    v[Campo::intestato2] = QStringLiteral("UFFICIO ENTRATE");
-    v[Campo::causale1] = QStringLiteral("TASSA RIFIUTI 2024");
-    v[Campo::causale2] = QStringLiteral("RATA UNICA");
-    v[Campo::cognome] = QStringLiteral("CARDINALI");
-    v[Campo::nome] = QStringLiteral("MARIA VITTORIA");
-    v[Campo::indirizzo] = QStringLiteral("VIA GARIBALDI 12/B");
-    v[Campo::cap] = QStringLiteral("10010");
-    v[Campo::localita] = QStringLiteral("SAMONE");
     return v;
 }
 
