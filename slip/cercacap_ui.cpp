@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 const QString suggerimentoProvincia = QStringLiteral(
@@ -18,26 +20,28 @@ const QString suggerimentoComune = QStringLiteral(
     "Indicare il Comune di nascita della persona di cui si vuole conoscere il codice fiscale. "
     "Per i nati all'estero indicare la nazione.");
 
-// Enter moves on from the two lists, and each list puts its hint in the status bar when it
-// takes the focus. Coming back from a popup or from another window is not taking the focus:
-// the hint the user may have cleared meanwhile stays cleared.
-class FiltroCercaCap : public QObject {
+// Enter moves on from a list, and the list puts its hint in the status bar when it takes the
+// focus. Coming back from a popup or from another window is not taking the focus: a hint the
+// user may have cleared meanwhile stays cleared. One filter per list, owned by the list: the
+// form is touched only on those two events, never while the form is being torn down.
+class FiltroLista : public QObject {
 public:
-    explicit FiltroCercaCap(FrmINF& inf) : QObject(&inf), m_inf(inf) {}
+    FiltroLista(QComboBox* lista, FrmINF& inf, QString suggerimento, QWidget* dopoInvio)
+        : QObject(lista), m_inf(inf), m_suggerimento(std::move(suggerimento)),
+          m_dopoInvio(dopoInvio) {
+        lista->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        const bool provincia = oggetto == m_inf.Combo2;
         if (evento->type() == QEvent::FocusIn) {
             const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
             if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
-                m_inf.impostaStato(provincia ? suggerimentoProvincia : suggerimentoComune);
+                m_inf.impostaStato(m_suggerimento);
         } else if (evento->type() == QEvent::KeyPress) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-                // After a municipality the slip is usually complete: on to the one-receipt
-                // print button, as Enter in the town field does. It is not pressed.
-                (provincia ? static_cast<QWidget*>(m_inf.Combo3) : m_inf.Command3)->setFocus();
+            if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && m_dopoInvio) {
+                m_dopoInvio->setFocus();
                 return true;
             }
         }
@@ -46,6 +50,8 @@ protected:
 
 private:
     FrmINF& m_inf;
+    const QString m_suggerimento;
+    const QPointer<QWidget> m_dopoInvio;
 };
 
 void scegliProvincia(FrmINF& inf, int indice) {
@@ -75,11 +81,12 @@ void caricaProvince(FrmINF& inf) {
 }
 
 void collegaCercaCap(FrmMDI&, FrmINF& inf) {
-    auto* filtro = new FiltroCercaCap(inf);
-    for (QComboBox* lista : {inf.Combo2, inf.Combo3}) {
-        lista->setEditable(false);
-        lista->installEventFilter(filtro);
-    }
+    inf.Combo2->setEditable(false);
+    inf.Combo3->setEditable(false);
+    new FiltroLista(inf.Combo2, inf, suggerimentoProvincia, inf.Combo3);
+    // After a municipality the slip is usually complete: Enter goes on to the one-receipt print
+    // button, as Enter in the town field does. It does not press it.
+    new FiltroLista(inf.Combo3, inf, suggerimentoComune, inf.Command3);
     // `activated` is a choice by the user: a click in the popup, an arrow key or a typed letter
     // on the closed list. Refilling the lists from here emits only currentIndexChanged, so a
     // refill is never mistaken for a choice.
