@@ -43,7 +43,7 @@ constexpr std::array<std::array<const char*, 2>, 10> decineDiMigliaia = {{
 
 constexpr int nessuna = -1; // a place left of the first digit
 
-// Only ASCII spaces are trimmed, as the box's text is trimmed everywhere else in the program.
+// Only the space is trimmed: a tab or another blank pasted in stays part of the text.
 QString senzaSpazi(const QString& testo) {
     qsizetype inizio = 0;
     qsizetype fine = testo.size();
