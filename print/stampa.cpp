@@ -1,5 +1,6 @@
 #include "print/stampa.h"
 
+#include "slipfiles/filebollettino.h"
 #include "storage/percorsi.h"
 
 namespace {
@@ -226,16 +227,6 @@ const Impaginazione& impaginazioneUnaRicevuta() {
 const Impaginazione& impaginazioneDueRicevute() {
     static const Impaginazione imp = costruisciDueRicevute();
     return imp;
-}
-
-QString senzaSpazi(const QString& testo) {
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && testo[fine - 1] == u' ')
-        --fine;
-    return testo.mid(inizio, fine - inizio);
 }
 
 QString parteIntera(const QString& importo) {

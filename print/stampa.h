@@ -74,8 +74,7 @@ struct Impaginazione {
 const Impaginazione& impaginazioneUnaRicevuta();
 const Impaginazione& impaginazioneDueRicevute();
 
-// Texts as the prints read them.
-QString senzaSpazi(const QString& testo); // without leading and trailing spaces
+// Texts as the prints read them (trimmed: senzaSpazi of slipfiles/filebollettino.h).
 QString parteIntera(const QString& importo);
 QString centesimi(const QString& importoLettere);
 // The characters of a text one by one (a surrogate pair stays whole).

@@ -69,7 +69,7 @@ QList<Riga> righe(const QList<StampanteRegistra::Testo>& testi) {
         if (u.numero == 1)
             u.passo = 0;
     // A name line of empty fields is a lone space: nothing to see.
-    r.removeIf([](const Riga& u) { return senzaSpazi(u.testo).isEmpty(); });
+    r.removeIf([](const Riga& u) { return u.testo.trimmed().isEmpty(); });
     return r;
 }
 
