@@ -7,9 +7,7 @@
 #include "storage/codifica.h"
 
 #include <QAction>
-#include <QCollator>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 
@@ -43,30 +41,30 @@ QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
 }
 
-// The payer list in Italian alphabetical order: "de Luca" next to "De Luca" and "Éboli" among
-// the E's, where a plain character comparison would put every lower-case and accented surname
-// after "Zanetti". Case still decides between otherwise equal names, so the order is total.
-const QCollator& collatore() {
-    static const QCollator c(QLocale(QLocale::Italian, QLocale::Italy));
-    return c;
-}
-
-// An item of a sorted list that carries its collation key, so sorting and inserting compare
-// bytes instead of running the collator each time.
+// An item of the sorted payer list. It carries the first level of its alphabetical key, so
+// that sorting and inserting compare bytes instead of working the texts out each time.
 class VoceOrdinata : public QListWidgetItem {
 public:
+    static constexpr int TIPO = QListWidgetItem::UserType + 1;
+
     explicit VoceOrdinata(const QString& testo)
-        : QListWidgetItem(testo, nullptr, QListWidgetItem::UserType),
-          m_chiave(collatore().sortKey(testo)) {}
+        : QListWidgetItem(testo, nullptr, TIPO), m_testo(testo), m_chiave(chiaveAlfabetica(testo)) {
+    }
+
+    bool precede(const VoceOrdinata& altra) const {
+        const int primo = m_chiave.compare(altra.m_chiave);
+        return primo != 0 ? primo < 0 : m_testo < altra.m_testo;
+    }
 
     bool operator<(const QListWidgetItem& altra) const override {
-        if (const auto* o = dynamic_cast<const VoceOrdinata*>(&altra))
-            return m_chiave.compare(o->m_chiave) < 0;
-        return collatore().compare(text(), altra.text()) < 0;
+        if (altra.type() == TIPO)
+            return precede(static_cast<const VoceOrdinata&>(altra));
+        return precedeAlfabeticamente(text(), altra.text());
     }
 
 private:
-    QCollatorSortKey m_chiave;
+    QString m_testo;
+    QByteArray m_chiave;
 };
 
 // The place where a sorted list keeps the item; the list widget finds the same place itself
@@ -104,10 +102,14 @@ void riempiElenco(QListWidget* l, const DescrizioneArchivio& d, const QStringLis
     for (const QString& testo : voci)
         ordinate.push_back(new VoceOrdinata(testo));
     std::stable_sort(ordinate.begin(), ordinate.end(),
-                     [](const VoceOrdinata* a, const VoceOrdinata* b) { return *a < *b; });
-    // Already in order: each goes at the end, whether or not the widget sorts.
+                     [](const VoceOrdinata* a, const VoceOrdinata* b) { return a->precede(*b); });
+    // Already in order: appended with the widget's own sorting off, each item goes straight to
+    // the end instead of being searched into place. Turning sorting back on does not re-sort.
+    const bool ordinaDaSola = l->isSortingEnabled();
+    l->setSortingEnabled(false);
     for (VoceOrdinata* voce : ordinate)
         l->addItem(voce);
+    l->setSortingEnabled(ordinaDaSola);
 }
 
 void mostraSegnaposto(QListWidget* l, const DescrizioneArchivio& d) {

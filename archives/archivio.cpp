@@ -171,7 +171,85 @@ Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) 
     return e;
 }
 
+// Primary weights of one character: its base letter in lower case (one or two letters), its
+// digit, a space, or one common weight below the digits for punctuation and symbols.
+QByteArray pesoPrimario(char32_t c) {
+    if (c < 0x80) {
+        const char a = static_cast<char>(c);
+        if (a >= 'A' && a <= 'Z')
+            return QByteArray(1, char(a - 'A' + 'a'));
+        if ((a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') || a == ' ')
+            return QByteArray(1, a);
+        if (c < 0x20 || c == 0x7F)
+            return QByteArray(1, '\x01');
+        return QByteArray(1, c < 0x30 ? a : '/');
+    }
+    switch (c) { // letters with no decomposition to a Latin base letter
+    case U'ß':
+        return "ss";
+    case U'æ':
+    case U'Æ':
+        return "ae";
+    case U'œ':
+    case U'Œ':
+        return "oe";
+    case U'ø':
+    case U'Ø':
+        return "o";
+    case U'ð':
+    case U'Ð':
+    case U'đ':
+    case U'Đ':
+        return "d";
+    case U'þ':
+    case U'Þ':
+        return "th";
+    case U'ł':
+    case U'Ł':
+        return "l";
+    default:
+        break;
+    }
+    const QString scomposto = QChar::decomposition(c);
+    if (!scomposto.isEmpty() && scomposto[0].unicode() < 0x80 && scomposto[0] != u' ')
+        return pesoPrimario(scomposto[0].unicode());
+    if (c == 0xA0 || QChar::isSpace(c))
+        return QByteArray(1, ' ');
+    if (QChar::isLetter(c))
+        return QByteArray(1, '{'); // other scripts after z
+    return QByteArray(1, '/');
+}
+
+const QByteArray& pesoInTabella(char32_t c) {
+    // Every character a list can show comes from a Windows-1252 file: a table of the first 0x250
+    // code points covers them, built once.
+    static const std::vector<QByteArray> tabella = [] {
+        std::vector<QByteArray> t(0x250);
+        for (char32_t i = 0; i < t.size(); ++i)
+            t[i] = pesoPrimario(i);
+        return t;
+    }();
+    static thread_local QByteArray altro;
+    if (c < tabella.size())
+        return tabella[c];
+    altro = pesoPrimario(c);
+    return altro;
+}
+
 } // namespace
+
+QByteArray chiaveAlfabetica(const QString& testo) {
+    QByteArray chiave;
+    chiave.reserve(testo.size() + 2);
+    for (char32_t c : QStringView(testo).toUcs4())
+        chiave += pesoInTabella(c);
+    return chiave;
+}
+
+bool precedeAlfabeticamente(const QString& a, const QString& b) {
+    const int primo = chiaveAlfabetica(a).compare(chiaveAlfabetica(b));
+    return primo != 0 ? primo < 0 : a < b;
+}
 
 const DescrizioneArchivio& descrizione(Archivio a) {
     static const std::vector<DescrizioneArchivio> descrizioni = costruisciDescrizioni();
@@ -205,11 +283,25 @@ QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v) {
     return record;
 }
 
-QString valoreCampo(const QByteArray& record, const CampoArchivio& c) {
-    return rifila(leggiTesto(record, c.posizione, c.larghezza));
+QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
+    // The same text as rifila(leggiTesto(...)), decoded once: the field ends at a zero byte,
+    // and the byte 0x20 is the only one that decodes to a space, so trimming the bytes first
+    // trims the text. The lists decode every record of an archive this way.
+    QByteArrayView campo =
+        record.size() > c.posizione
+            ? record.sliced(c.posizione,
+                            std::min<qsizetype>(c.larghezza, record.size() - c.posizione))
+            : QByteArrayView();
+    if (const qsizetype zero = campo.indexOf('\0'); zero >= 0)
+        campo.truncate(zero);
+    while (!campo.isEmpty() && campo.front() == ' ')
+        campo = campo.sliced(1);
+    while (!campo.isEmpty() && campo.back() == ' ')
+        campo.chop(1);
+    return daCp1252(QByteArray::fromRawData(campo.data(), campo.size()));
 }
 
-QString testoVoce(const DescrizioneArchivio& d, const QByteArray& record) {
+QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record) {
     if (d.archivio != Archivio::esecutori)
         return valoreCampo(record, campoDi(d, d.obbligatorio));
     const QString cognome = valoreCampo(record, campoDi(d, Campo::cognome));
@@ -217,7 +309,7 @@ QString testoVoce(const DescrizioneArchivio& d, const QByteArray& record) {
     return nome.isEmpty() ? cognome : cognome + QStringLiteral("   ") + nome;
 }
 
-QStringList chiaveRecord(const DescrizioneArchivio& d, const QByteArray& record) {
+QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record) {
     QStringList chiave;
     for (Campo c : d.chiave)
         chiave << valoreCampo(record, campoDi(d, c));
@@ -264,8 +356,8 @@ Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco) {
     return Esito::riuscito();
 }
 
-QByteArray recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n) {
-    return blocco.mid(qsizetype(n - 1) * d.lunghezzaRecord, d.lunghezzaRecord);
+QByteArrayView recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n) {
+    return QByteArrayView(blocco).sliced(qsizetype(n - 1) * d.lunghezzaRecord, d.lunghezzaRecord);
 }
 
 Esito vociElenco(const DescrizioneArchivio& d, QStringList& voci) {
@@ -295,9 +387,9 @@ Esito cerca(const DescrizioneArchivio& d, const Versamento& v, Ricerca& ricerca,
     ricerca.letti = n;
     const QStringList chiave = chiaveVersamento(d, v);
     for (int i = 1; i <= n; ++i) {
-        const QByteArray record = recordDi(d, ricerca.blocco, i);
+        const QByteArrayView record = recordDi(d, ricerca.blocco, i);
         if (perRecord)
-            perRecord(record);
+            perRecord(record.toByteArray());
         if (chiaveRecord(d, record) == chiave) {
             ricerca.posizione = i;
             break;
@@ -314,9 +406,9 @@ Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& 
         return e;
     const QStringList chiave = chiaveVoce(d, testo);
     for (int i = 1; i <= n; ++i) {
-        QByteArray r = recordDi(d, blocco, i);
+        const QByteArrayView r = recordDi(d, blocco, i);
         if (chiaveRecord(d, r) == chiave) {
-            record = r;
+            record = r.toByteArray();
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "storage/esito.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -58,12 +59,21 @@ QString rifila(const QString& testo);
 // spaces.
 QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v);
 // A field of a record, trimmed.
-QString valoreCampo(const QByteArray& record, const CampoArchivio& c);
+QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
 // What the list shows for a record: the payer's surname, three spaces and first name (the
 // surname alone when there is no first name); the first key field of the other two archives.
-QString testoVoce(const DescrizioneArchivio& d, const QByteArray& record);
+QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
+// The alphabetical order of the payer list. Letters compare by their base letter whatever their
+// case and accent ("de Luca" beside "De Luca", "Éboli" among the E's, "Œ" as "oe"), and space
+// and punctuation come before digits and digits before letters, as in a phone book; a plain
+// character comparison would put every lower-case or accented surname after "Zanetti". Texts
+// that are equal this way are ordered by their characters, so the order is total.
+// chiaveAlfabetica is the first level of the comparison, computed once per item.
+QByteArray chiaveAlfabetica(const QString& testo);
+bool precedeAlfabeticamente(const QString& a, const QString& b);
+
 // The key fields of a record, each trimmed.
-QStringList chiaveRecord(const DescrizioneArchivio& d, const QByteArray& record);
+QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
 // The key a list item stands for: a payer's item is split at its first run of three spaces.
 QStringList chiaveVoce(const DescrizioneArchivio& d, const QString& testo);
 // The slip's key as it would be stored: a value longer than its field is compared cut, so
@@ -74,7 +84,8 @@ QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v);
 // archive file (a missing one is created empty); bytes beyond its end read as zero, so a
 // counter larger than the file gives blank records. n <= 0 reads nothing.
 Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco);
-QByteArray recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n);
+// Record n (from 1) of a block read by leggiArchivio; a view into the block.
+QByteArrayView recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n);
 
 // The items of the archive's list: the texts of records 1..counter in record order, the
 // placeholder when the counter is 0, nothing at all when a damaged "impost" gave a negative one.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -246,6 +247,32 @@ private slots:
         QVERIFY(cerca(causali(), slip, r).ok);
         QCOMPARE(cancellaVoce(causali(), r).stato, EsitoCancellazione::fatta);
         QCOMPARE(nCausali, qint16(0));
+    }
+
+    // The payer list's order, on the names an Italian archive really holds.
+    void ordineAlfabetico() {
+        const QStringList atteso = {
+            "3M Italia", // digits before letters
+            "Abate",
+            "D'Amico   Ugo", // the apostrophe before any letter
+            "Da Ponte",      // and the space too
+            "Dami",
+            "De Luca   Anna", // equal but for case: the capital first, always the same way
+            "de Luca   Anna", "Eboli",
+            "Éboli   Carlo", // the accent counts only between otherwise equal names
+            "Esposito",       "Odone",
+            "Œuvre", // a ligature as its two letters
+            "Ofelia",         "Ørsted",  "Rossi",
+            "Rossi   Mario", // a surname alone before the same surname with a first name
+            "Rossini",        "Strauss", "Strauß", "Zanetti",
+        };
+        QStringList mescolato = atteso;
+        std::reverse(mescolato.begin(), mescolato.end());
+        std::swap(mescolato[3], mescolato[11]);
+        std::stable_sort(mescolato.begin(), mescolato.end(), precedeAlfabeticamente);
+        QCOMPARE(mescolato, atteso);
+        QVERIFY(!precedeAlfabeticamente("Rossi", "Rossi"));
+        QCOMPARE(chiaveAlfabetica(QStringLiteral("de\u00A0Luca")), chiaveAlfabetica("De Luca"));
     }
 
     void voceSelezionata_data() {
