@@ -101,8 +101,8 @@ void riempiElenco(QListWidget* l, const DescrizioneArchivio& d, const QStringLis
     ordinate.reserve(voci.size());
     for (const QString& testo : voci)
         ordinate.push_back(new VoceOrdinata(testo));
-    std::stable_sort(ordinate.begin(), ordinate.end(),
-                     [](const VoceOrdinata* a, const VoceOrdinata* b) { return a->precede(*b); });
+    std::sort(ordinate.begin(), ordinate.end(),
+              [](const VoceOrdinata* a, const VoceOrdinata* b) { return a->precede(*b); });
     // Already in order: appended with the widget's own sorting off, each item goes straight to
     // the end instead of being searched into place. Turning sorting back on does not re-sort.
     const bool ordinaDaSola = l->isSortingEnabled();

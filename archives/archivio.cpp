@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -220,29 +221,40 @@ QByteArray pesoPrimario(char32_t c) {
     return QByteArray(1, '/');
 }
 
-const QByteArray& pesoInTabella(char32_t c) {
-    // Every character a list can show comes from a Windows-1252 file: a table of the first 0x250
-    // code points covers them, built once.
-    static const std::vector<QByteArray> tabella = [] {
-        std::vector<QByteArray> t(0x250);
-        for (char32_t i = 0; i < t.size(); ++i)
-            t[i] = pesoPrimario(i);
+// Every character a list can show comes from a Windows-1252 file: a table of the first 0x250
+// code points covers them all, built once. Each entry is one or two weights.
+struct Peso {
+    std::array<char, 2> byte{};
+    int quanti = 0;
+};
+
+Peso pesoDi(char16_t c) {
+    static const std::vector<Peso> tabella = [] {
+        std::vector<Peso> t(0x250);
+        for (char32_t i = 0; i < t.size(); ++i) {
+            const QByteArray p = pesoPrimario(i);
+            t[i].quanti = int(p.size());
+            std::copy(p.begin(), p.end(), t[i].byte.begin());
+        }
         return t;
     }();
-    static thread_local QByteArray altro;
     if (c < tabella.size())
         return tabella[c];
-    altro = pesoPrimario(c);
-    return altro;
+    const QByteArray p = pesoPrimario(c);
+    return {{p[0], p.size() > 1 ? p[1] : '\0'}, int(std::min<qsizetype>(p.size(), 2))};
 }
 
 } // namespace
 
 QByteArray chiaveAlfabetica(const QString& testo) {
-    QByteArray chiave;
-    chiave.reserve(testo.size() + 2);
-    for (char32_t c : QStringView(testo).toUcs4())
-        chiave += pesoInTabella(c);
+    QByteArray chiave(testo.size() * 2, Qt::Uninitialized);
+    char* p = chiave.data();
+    for (QChar c : testo) {
+        const Peso peso = pesoDi(c.unicode());
+        for (int i = 0; i < peso.quanti; ++i)
+            *p++ = peso.byte[i];
+    }
+    chiave.truncate(p - chiave.constData());
     return chiave;
 }
 

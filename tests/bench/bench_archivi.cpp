@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -81,17 +82,38 @@ void preparaArchivi() {
     scrivi(NOME_IMPOST, impost);
 }
 
+// Wall-clock time is what the user waits; the processor time of this thread is printed beside
+// it because it does not count the time the machine spent on other programs.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Cronometro {
+    QElapsedTimer orologio;
+    double cpu0 = 0;
+    void avvia() {
+        cpu0 = cpuMs();
+        orologio.start();
+    }
+};
+
 struct Misure {
-    std::vector<double> ms;
-    void aggiungi(qint64 ns) { ms.push_back(ns / 1e6); }
+    std::vector<double> ms, cpu;
+    void aggiungi(const Cronometro& c) {
+        ms.push_back(c.orologio.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c.cpu0);
+    }
+    static double mediana(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
     void stampa(const char* cosa) const {
-        for (double v : ms)
-            std::printf("%.1f ", v);
-        std::printf("\n");
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        std::printf("%-58s min %7.1f ms  median %7.1f ms  max %7.1f ms  (%zu runs)\n", cosa,
-                    s.front(), s[s.size() / 2], s.back(), s.size());
+        std::printf("%-46s wall: min %6.1f median %6.1f max %6.1f ms | cpu: median %6.1f ms (%zu "
+                    "runs)\n",
+                    cosa, *std::min_element(ms.begin(), ms.end()), mediana(ms),
+                    *std::max_element(ms.begin(), ms.end()), mediana(cpu), ms.size());
     }
 };
 
@@ -101,7 +123,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir temporanea;
     const QString cartella = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporanea.path();
-    QElapsedTimer t;
+    Cronometro t;
 
     // Start-up with empty archives first: what start-up costs without the lists, and the
     // toolkit's own first-time work out of the way.
@@ -110,9 +132,10 @@ int main(int argc, char** argv) {
     {
         DialoghiProva dialoghi;
         FrmMDI w(dialoghi);
-        t.start();
+        t.avvia();
         w.avvia();
-        std::printf("start-up (avvia), empty archives:       %6.1f ms\n", t.nsecsElapsed() / 1e6);
+        std::printf("start-up (avvia), empty archives:      wall %6.1f ms, cpu %6.1f ms\n",
+                    t.orologio.nsecsElapsed() / 1e6, cpuMs() - t.cpu0);
     }
 
     QDir().mkpath(cartella);
@@ -121,9 +144,10 @@ int main(int argc, char** argv) {
 
     DialoghiProva dialoghi;
     FrmMDI w(dialoghi);
-    t.start();
+    t.avvia();
     w.avvia(); // start-up fills the lists for the first time
-    std::printf("start-up (avvia), three full archives:  %6.1f ms\n", t.nsecsElapsed() / 1e6);
+    std::printf("start-up (avvia), three full archives: wall %6.1f ms, cpu %6.1f ms\n",
+                t.orologio.nsecsElapsed() / 1e6, cpuMs() - t.cpu0);
     w.resize(1200, 900);
     w.show();
     app.processEvents();
@@ -134,12 +158,12 @@ int main(int argc, char** argv) {
         for (Archivio a : tuttiGliArchivi())
             elencoDi(inf, a)->clear();
         app.processEvents();
-        t.start();
+        t.avvia();
         caricaElenchi(inf);
-        carica.aggiungi(t.nsecsElapsed());
-        t.start();
+        carica.aggiungi(t);
+        t.avvia();
         app.processEvents(); // the views lay the new items out
-        disegna.aggiungi(t.nsecsElapsed());
+        disegna.aggiungi(t);
     }
     std::printf("lists: %d payers, %d account holders, %d reasons\n", inf.lstElenco->count(),
                 inf.lstElenco2->count(), inf.lstElenco3->count());
@@ -161,9 +185,9 @@ int main(int argc, char** argv) {
         const int prima = nEsecutori;
         dialoghi.risposte = {true};
         dialoghi.messaggi.clear();
-        t.start();
+        t.avvia();
         w.mnumesec->trigger();
-        cancella.aggiungi(t.nsecsElapsed());
+        cancella.aggiungi(t);
         if (nEsecutori != prima - 1 || dialoghi.messaggi.size() != 1 ||
             inf.lstElenco->count() != nEsecutori)
             qFatal("deletion of record %d did not happen as expected", k);
