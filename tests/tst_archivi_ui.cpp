@@ -224,6 +224,18 @@ private slots:
         QVERIFY(p->d.messaggi.isEmpty());
     }
 
+    // From the keyboard: move to an entry and press Enter.
+    void selezioneDaTastiera() {
+        archiviTipici();
+        auto p = avvia();
+        QListWidget* l = p->inf->lstElenco2;
+        l->setFocus();
+        l->setCurrentRow(1);
+        QTest::keyClick(l, Qt::Key_Return);
+        QCOMPARE(p->inf->campo(Campo::intestato1), QStringLiteral("ACI"));
+        QCOMPARE(p->inf->campo(Campo::conto), QStringLiteral("000011112222"));
+    }
+
     void selezioneSenzaCorrispondenza_data() {
         QTest::addColumn<QByteArray>("archivio");
         QTest::addColumn<QByteArray>("contatori");
@@ -470,6 +482,27 @@ private slots:
         p->w.mnuminsesec->trigger();
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
         QCOMPARE(p->inf->lstElenco->count(), 7);
+    }
+
+    // An archive that could not be read when the form loaded leaves its list empty, without a
+    // message. Once the file is readable again, a deletion rebuilds the list from the archive
+    // instead of leaving it out of step with the counter.
+    void elencoRicostruitoDopoUnaLetturaFallita() {
+        scriviFile(NOME_IMPOST, impost(3, 0, 0));
+        const QString archivio = QDir::currentPath() + NOME_ARCHESECUTORI;
+        QVERIFY(QDir().mkpath(archivio + "/x"));
+        auto p = avvia();
+        QCOMPARE(testi(p->inf->lstElenco), QStringList());
+        QVERIFY(p->d.messaggi.isEmpty());
+
+        QVERIFY(QDir(archivio).removeRecursively());
+        scriviFile(NOME_ARCHESECUTORI,
+                   esec("Rossi", "Mario") + esec("Bianchi", "Anna") + esec("Verdi"));
+        p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, "Anna"}});
+        p->d.risposte = {true};
+        p->w.mnumesec->trigger();
+        QCOMPARE(testi(p->inf->lstElenco), (QStringList{"Rossi   Mario", "Verdi"}));
+        QCOMPARE(nEsecutori, qint16(2));
     }
 
     void cancellaElencoLasciaGliAltri_data() {
