@@ -144,7 +144,7 @@ Esito scriviCanc(const QByteArray& dati) {
     return Esito::riuscito();
 }
 
-// One rename: the archive's name passes from the old file to "canc" at once.
+// One rename puts "canc" in the archive's place: there is no moment without an archive file.
 Esito rinominaCanc(const DescrizioneArchivio& d) {
     const QString da = percorsoFile(NOME_CANC);
     const QString a = percorsoFile(d.nomeFile);
@@ -211,6 +211,8 @@ QByteArray pesoPrimario(char32_t c) {
     default:
         break;
     }
+    // "È" decomposes to "E" and an accent, "ª" to "a", the no-break space to a space; a mark
+    // that decomposes to a space and a combining accent ("¨") is punctuation, not a space.
     const QString scomposto = QChar::decomposition(c);
     if (!scomposto.isEmpty() && scomposto[0].unicode() < 0x80 && scomposto[0] != u' ')
         return pesoPrimario(scomposto[0].unicode());
