@@ -26,8 +26,8 @@ bool DialoghiQt::erroreAvvio(const QString& testo) {
                     m_genitore);
     box.setTextFormat(Qt::PlainText);
     // Without a way out a file that stays unreadable would keep the user in this box forever.
-    QPushButton* esci = box.addButton(QStringLiteral("Esci dal programma"),
-                                      QMessageBox::RejectRole);
+    QPushButton* esci =
+        box.addButton(QStringLiteral("Esci dal programma"), QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return box.clickedButton() != esci;
@@ -49,4 +49,6 @@ bool DialoghiQt::impostaStampante(QPrinter& stampante) {
     return dialogo.exec() == QDialog::Accepted;
 }
 
-void DialoghiQt::beep() { QApplication::beep(); }
+void DialoghiQt::beep() {
+    QApplication::beep();
+}

@@ -70,7 +70,9 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
 
 FrmMDI::~FrmMDI() = default;
 
-bool FrmMDI::impostaStampante() { return m_cmdialog.impostaStampante(*m_stampante); }
+bool FrmMDI::impostaStampante() {
+    return m_cmdialog.impostaStampante(*m_stampante);
+}
 
 bool FrmMDI::avvia() {
     fissaPercorsoDati();

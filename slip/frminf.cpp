@@ -102,14 +102,18 @@ QLabel* FrmINF::etichetta(Campo c) const {
 }
 
 QLineEdit* FrmINF::casella(Campo c) const {
-    QLineEdit* const caselle[] = {Text6, Text1, nullptr, Text2, Text3, Text4,
+    QLineEdit* const caselle[] = {Text6, Text1, nullptr, Text2, Text3,  Text4,
                                   Text5, Text7, Text8,   Text9, Text10, Text11};
     return caselle[static_cast<int>(c)];
 }
 
-QString FrmINF::campo(Campo c) const { return etichetta(c)->text(); }
+QString FrmINF::campo(Campo c) const {
+    return etichetta(c)->text();
+}
 
-void FrmINF::impostaCampo(Campo c, const QString& valore) { etichetta(c)->setText(valore); }
+void FrmINF::impostaCampo(Campo c, const QString& valore) {
+    etichetta(c)->setText(valore);
+}
 
 Versamento FrmINF::versamento() const {
     Versamento v;

@@ -62,7 +62,7 @@ public:
 
     QFrame* Frame1 = nullptr;
     QLabel* Picture1 = nullptr;
-    QLabel* Picture2 = nullptr; // the slip picture, parent of the labels and boxes above
+    QLabel* Picture2 = nullptr;  // the slip picture, parent of the labels and boxes above
     QGroupBox* Frame2 = nullptr; // "Calcolo CAP"
     QFrame* Frame3 = nullptr;
 
