@@ -343,30 +343,73 @@ QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v) 
     return chiaveRecord(d, componiRecord(d, v));
 }
 
-Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco) {
-    blocco.clear();
-    // Opening through FileRecord creates a missing file, as every open of an archive does;
-    // the records are then read in one go rather than one seek each.
+namespace {
+
+Esito erroreLettura(const QFile& file) {
+    return Esito::errore(
+        QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+// Opens the archive for reading its records. It goes through FileRecord first so that a missing
+// file is created, as every open of an archive does; the records are then read in large pieces
+// rather than one seek each.
+Esito apriPerLeggere(const DescrizioneArchivio& d, QFile& file) {
     FileRecord archivio;
     if (Esito e = apriFileDati(archivio, d.nomeFile, d.lunghezzaRecord); !e)
         return e;
     if (Esito e = archivio.chiudi(); !e)
         return e;
+    file.setFileName(percorsoFile(d.nomeFile));
+    return file.open(QIODevice::ReadOnly) ? Esito::riuscito() : erroreLettura(file);
+}
+
+// Reads `dimensione` bytes at the current place; past the end of the file they are zero, which
+// is a blank record.
+Esito leggiPezzo(QFile& file, QByteArray& pezzo, qsizetype dimensione) {
+    pezzo.resize(dimensione);
+    const qint64 letti = file.read(pezzo.data(), dimensione);
+    if (letti < 0)
+        return erroreLettura(file);
+    std::fill(pezzo.begin() + letti, pezzo.end(), '\0');
+    return Esito::riuscito();
+}
+
+} // namespace
+
+Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco) {
+    blocco.clear();
+    QFile file;
+    if (Esito e = apriPerLeggere(d, file); !e)
+        return e;
     if (n <= 0)
         return Esito::riuscito();
-
-    QFile file(percorsoFile(d.nomeFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return Esito::errore(
-            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
-    const qint64 dimensione = qint64(n) * d.lunghezzaRecord;
-    blocco = file.read(dimensione);
-    if (file.error() != QFileDevice::NoError) {
+    if (Esito e = leggiPezzo(file, blocco, qsizetype(n) * d.lunghezzaRecord); !e) {
         blocco.clear();
-        return Esito::errore(
-            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
+        return e;
     }
-    blocco.resize(dimensione, '\0');
+    return Esito::riuscito();
+}
+
+Esito scorriArchivio(const DescrizioneArchivio& d, int n,
+                     const std::function<bool(int, QByteArrayView)>& perRecord) {
+    QFile file;
+    if (Esito e = apriPerLeggere(d, file); !e)
+        return e;
+    // A few hundred records at a time: a full archive takes a handful of reads and no buffer of
+    // megabytes.
+    constexpr int PER_VOLTA = 256;
+    QByteArray pezzo;
+    for (int primo = 1; primo <= n; primo += PER_VOLTA) {
+        const int quanti = std::min(PER_VOLTA, n - primo + 1);
+        if (Esito e = leggiPezzo(file, pezzo, qsizetype(quanti) * d.lunghezzaRecord); !e)
+            return e;
+        for (int i = 0; i < quanti; ++i) {
+            const QByteArrayView record =
+                QByteArrayView(pezzo).sliced(qsizetype(i) * d.lunghezzaRecord, d.lunghezzaRecord);
+            if (!perRecord(primo + i, record))
+                return Esito::riuscito();
+        }
+    }
     return Esito::riuscito();
 }
 
@@ -383,13 +426,11 @@ Esito vociElenco(const DescrizioneArchivio& d, QStringList& voci) {
         voci << d.segnaposto;
         return Esito::riuscito();
     }
-    QByteArray blocco;
-    if (Esito e = leggiArchivio(d, n, blocco); !e)
-        return e;
     voci.reserve(n);
-    for (int i = 1; i <= n; ++i)
-        voci << testoVoce(d, recordDi(d, blocco, i));
-    return Esito::riuscito();
+    return scorriArchivio(d, n, [&](int, QByteArrayView record) {
+        voci << testoVoce(d, record);
+        return true;
+    });
 }
 
 Esito cerca(const DescrizioneArchivio& d, const Versamento& v, Ricerca& ricerca,
@@ -414,19 +455,13 @@ Esito cerca(const DescrizioneArchivio& d, const Versamento& v, Ricerca& ricerca,
 
 Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& record) {
     record.clear();
-    const int n = std::max<int>(contatore(d), 0);
-    QByteArray blocco;
-    if (Esito e = leggiArchivio(d, n, blocco); !e)
-        return e;
     const QStringList chiave = chiaveVoce(d, testo);
-    for (int i = 1; i <= n; ++i) {
-        const QByteArrayView r = recordDi(d, blocco, i);
-        if (chiaveRecord(d, r) == chiave) {
-            record = r.toByteArray();
-            break;
-        }
-    }
-    return Esito::riuscito();
+    return scorriArchivio(d, contatore(d), [&](int, QByteArrayView r) {
+        if (chiaveRecord(d, r) != chiave)
+            return true;
+        record = r.toByteArray();
+        return false;
+    });
 }
 
 Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento& v) {

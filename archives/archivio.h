@@ -86,6 +86,9 @@ QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v);
 Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco);
 // Record n (from 1) of a block read by leggiArchivio; a view into the block.
 QByteArrayView recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n);
+// Records 1..n one after the other, read a few at a time, until `perRecord` returns false.
+Esito scorriArchivio(const DescrizioneArchivio& d, int n,
+                     const std::function<bool(int, QByteArrayView)>& perRecord);
 
 // The items of the archive's list: the texts of records 1..counter in record order, the
 // placeholder when the counter is 0, nothing at all when a damaged "impost" gave a negative one.

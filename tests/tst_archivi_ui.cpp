@@ -211,6 +211,12 @@ private slots:
         const QStringList nomi = {
             "conto",    "importo", "importoLettere", "intestato1", "intestato2", "causale1",
             "causale2", "cognome", "nome",           "indirizzo",  "cap",        "localita"};
+        // The focus goes to the list first: an edit box open on the slip would otherwise hand
+        // its own text to its field when the click takes the focus away.
+        QListWidget* l = p->elenco(Archivio(archivio));
+        l->activateWindow();
+        l->setFocus();
+        QApplication::processEvents();
         Versamento atteso;
         for (int i = 0; i < NUM_CAMPI; ++i)
             atteso.valori[i] = QStringLiteral("prima ") + nomi[i];
@@ -219,7 +225,7 @@ private slots:
         for (const QString& c : campi)
             atteso.valori[nomi.indexOf(c.section('=', 0, 0))] = c.section('=', 1);
 
-        p->clicca(p->elenco(Archivio(archivio)), riga);
+        p->clicca(l, riga);
         QCOMPARE(p->inf->versamento(), atteso);
         QVERIFY(p->d.messaggi.isEmpty());
     }
