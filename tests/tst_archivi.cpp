@@ -321,6 +321,25 @@ private slots:
         QVERIFY(esiste(NOME_ARCHESECUTORI)); // opening creates a missing archive
     }
 
+    // An archive longer than one read: every record in its place, across the pieces.
+    void archivioLungo() {
+        QByteArray file;
+        QStringList attese;
+        for (int i = 1; i <= 600; ++i) {
+            file += caus(QStringLiteral("Voce %1").arg(i));
+            attese << QStringLiteral("Voce %1").arg(i);
+        }
+        scriviFile(NOME_ARCHCAUSALI, file + QByteArray("mezzo record"));
+        nCausali = 602;
+        attese << QStringLiteral("mezzo record") << QString();
+        QCOMPARE(voci(causali()), attese);
+        for (int i : {1, 256, 257, 513, 600}) {
+            QByteArray trovato;
+            QVERIFY(trovaVoce(causali(), QStringLiteral("Voce %1").arg(i), trovato).ok);
+            QCOMPARE(trovato, caus(QStringLiteral("Voce %1").arg(i)));
+        }
+    }
+
     // --- Saving ------------------------------------------------------------------------------
 
     void aggiungiInCoda_data() {
