@@ -121,7 +121,10 @@ struct EsitoCancellazione {
         fatta,
         nienteDaFare, // whole-archive deletion of an archive that is empty and has no file
         nonFatta,     // a file operation failed; archive, counter and "impost" are as before
-        fattaInParte  // done in the archive file, but "impost" could not be brought in line
+        // Done as far as the program is concerned (memory follows the files), but one file could
+        // not be brought in line: "impost" after a single deletion, the archive file (left in
+        // place, past a counter of 0) after emptying an archive.
+        fattaInParte
     };
     Stato stato = fatta;
     QString motivo;
