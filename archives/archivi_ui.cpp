@@ -1,4 +1,338 @@
-#include "app/collegamenti.h"
+#include "archives/archivi_ui.h"
 
-void collegaArchivi(FrmMDI&, FrmINF&) {}
-void caricaElenchi(FrmINF&) {}
+#include "app/collegamenti.h"
+#include "app/dialoghi.h"
+#include "app/frmmdi.h"
+#include "slip/frminf.h"
+#include "storage/codifica.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+const QString CONFERMA_SOSTITUZIONE = QStringLiteral("Conferma di sostituzione");
+const QString CONFERMA_CANCELLAZIONE = QStringLiteral("Conferma di cancellazione");
+const QString CANCELLA_ELENCO = QStringLiteral("Sei sicuro di voler cancellare l'intero elenco?");
+
+const QString NON_SALVATO =
+    QStringLiteral("I dati non sono stati salvati: non è stato possibile scrivere l'archivio o "
+                   "il file dei contatori. L'elenco è rimasto com'era.");
+const QString ELENCO_PIENO =
+    QStringLiteral("L'elenco contiene già %1 voci, il massimo possibile: per inserirne una "
+                   "nuova bisogna prima cancellarne un'altra.")
+        .arg(MAX_VOCI);
+const QString NON_CANCELLATA =
+    QStringLiteral("La voce non è stata cancellata: non è stato possibile riscrivere l'archivio "
+                   "o il file dei contatori. L'elenco è rimasto com'era.");
+const QString CANCELLATA_IN_PARTE = QStringLiteral(
+    "La voce è stata cancellata dall'archivio, ma non è stato possibile aggiornare il file dei "
+    "contatori \"impost\": alla prossima apertura l'elenco potrebbe mostrare una riga vuota.");
+const QString ELENCO_NON_CANCELLATO =
+    QStringLiteral("L'elenco non è stato cancellato: non è stato possibile eliminare l'archivio "
+                   "o aggiornare il file dei contatori. L'elenco è rimasto com'era.");
+const QString ELENCO_CANCELLATO_IN_PARTE =
+    QStringLiteral("L'elenco è stato svuotato, ma non è stato possibile eliminare il file "
+                   "dell'archivio.");
+
+QString conMotivo(const QString& messaggio, const QString& motivo) {
+    return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
+}
+
+// An item of the sorted payer list. It carries the first level of its alphabetical key, so
+// that sorting and inserting compare bytes instead of working the texts out each time.
+class VoceOrdinata : public QListWidgetItem {
+public:
+    static constexpr int TIPO = QListWidgetItem::UserType + 1;
+
+    explicit VoceOrdinata(const QString& testo)
+        : QListWidgetItem(testo, nullptr, TIPO), m_testo(testo), m_chiave(chiaveAlfabetica(testo)) {
+    }
+
+    bool precede(const VoceOrdinata& altra) const {
+        const int primo = m_chiave.compare(altra.m_chiave);
+        return primo != 0 ? primo < 0 : m_testo < altra.m_testo;
+    }
+
+    bool operator<(const QListWidgetItem& altra) const override {
+        if (altra.type() == TIPO)
+            return precede(static_cast<const VoceOrdinata&>(altra));
+        return precedeAlfabeticamente(text(), altra.text());
+    }
+
+private:
+    QString m_testo;
+    QByteArray m_chiave;
+};
+
+// The place where a sorted list keeps the item; the list widget finds the same place itself
+// when its sorting is on, and this keeps the order right if it is not.
+int postoOrdinato(const QListWidget* l, const QListWidgetItem& voce) {
+    int basso = 0;
+    int alto = l->count();
+    while (basso < alto) {
+        const int mezzo = basso + (alto - basso) / 2;
+        if (*l->item(mezzo) < voce)
+            basso = mezzo + 1;
+        else
+            alto = mezzo;
+    }
+    return basso;
+}
+
+void aggiungiVoce(QListWidget* l, const DescrizioneArchivio& d, const QString& testo) {
+    if (!d.ordinato) {
+        l->addItem(testo);
+        return;
+    }
+    auto* voce = new VoceOrdinata(testo);
+    l->insertItem(postoOrdinato(l, *voce), voce);
+}
+
+void riempiElenco(QListWidget* l, const DescrizioneArchivio& d, const QStringList& voci) {
+    l->clear();
+    if (!d.ordinato) {
+        l->addItems(voci);
+        return;
+    }
+    std::vector<VoceOrdinata*> ordinate;
+    ordinate.reserve(voci.size());
+    for (const QString& testo : voci)
+        ordinate.push_back(new VoceOrdinata(testo));
+    std::sort(ordinate.begin(), ordinate.end(),
+              [](const VoceOrdinata* a, const VoceOrdinata* b) { return a->precede(*b); });
+    // Already in order: appended with the widget's own sorting off, each item goes straight to
+    // the end instead of being searched into place. Turning sorting back on does not re-sort.
+    const bool ordinaDaSola = l->isSortingEnabled();
+    l->setSortingEnabled(false);
+    for (VoceOrdinata* voce : ordinate)
+        l->addItem(voce);
+    l->setSortingEnabled(ordinaDaSola);
+}
+
+void mostraSegnaposto(QListWidget* l, const DescrizioneArchivio& d) {
+    riempiElenco(l, d, {d.segnaposto});
+}
+
+void salva(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d, bool mostraConfronti) {
+    const Versamento v = inf.versamento();
+    if (v[d.obbligatorio].isEmpty()) {
+        dialoghi.avviso(d.mancaPerSalvare);
+        return;
+    }
+
+    std::function<void(const QByteArray&)> confronto;
+    if (mostraConfronti) {
+        const auto campo = std::find_if(d.campi.begin(), d.campi.end(),
+                                        [&d](const auto& c) { return c.campo == d.obbligatorio; });
+        confronto = [&dialoghi, &v, &d, campo](const QByteArray& record) {
+            const QString titolo = QStringLiteral("Tarvessi");
+            dialoghi.avviso(leggiTesto(record, campo->posizione, campo->larghezza), titolo);
+            dialoghi.avviso(v[d.obbligatorio], titolo);
+        };
+    }
+    Ricerca ricerca;
+    if (Esito e = cerca(d, v, ricerca, confronto); !e) {
+        dialoghi.avviso(conMotivo(NON_SALVATO, e.motivo));
+        return;
+    }
+
+    if (ricerca.posizione > 0) {
+        if (!dialoghi.domanda(d.domandaSostituzione, CONFERMA_SOSTITUZIONE))
+            return;
+        if (Esito e = sostituisci(d, ricerca.posizione, v); !e)
+            dialoghi.avviso(conMotivo(NON_SALVATO, e.motivo));
+        return;
+    }
+
+    if (contatore(d) >= MAX_VOCI) {
+        dialoghi.avviso(ELENCO_PIENO);
+        return;
+    }
+    const bool eraVuoto = contatore(d) <= 0;
+    if (Esito e = aggiungi(d, v); !e) {
+        dialoghi.avviso(conMotivo(NON_SALVATO, e.motivo));
+        return;
+    }
+    QListWidget* l = elencoDi(inf, d.archivio);
+    if (eraVuoto)
+        l->clear(); // the placeholder goes
+    aggiungiVoce(l, d, testoVoce(d, componiRecord(d, v)));
+}
+
+// After a deletion the list loses the entry's item. Dropping that one item gives the same list
+// as reading the archive again (each item is its record's text) and keeps the user's place in
+// a long list; if the list did not match the archive before, it is rebuilt from the records.
+void aggiornaDopoCancellazione(QListWidget* l, const DescrizioneArchivio& d,
+                               const Ricerca& ricerca) {
+    if (contatore(d) <= 0) {
+        mostraSegnaposto(l, d);
+        return;
+    }
+    const QString testo = testoVoce(d, recordDi(d, ricerca.blocco, ricerca.posizione));
+    if (l->count() == ricerca.letti) {
+        const QList<QListWidgetItem*> uguali = l->findItems(testo, Qt::MatchExactly);
+        if (!uguali.isEmpty()) {
+            delete uguali.first();
+            return;
+        }
+    }
+    QStringList voci;
+    for (int i = 1; i <= ricerca.letti; ++i)
+        if (i != ricerca.posizione)
+            voci << testoVoce(d, recordDi(d, ricerca.blocco, i));
+    riempiElenco(l, d, voci);
+}
+
+void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
+    const Versamento v = inf.versamento();
+    if (v[d.obbligatorio].isEmpty()) {
+        dialoghi.avviso(d.mancaPerCancellare);
+        return;
+    }
+    if (contatore(d) <= 0) {
+        dialoghi.avviso(d.archivioVuoto);
+        return;
+    }
+    if (!dialoghi.domanda(d.domandaCancellazione, CONFERMA_CANCELLAZIONE))
+        return;
+
+    Ricerca ricerca;
+    if (Esito e = cerca(d, v, ricerca); !e) {
+        dialoghi.avviso(conMotivo(NON_CANCELLATA, e.motivo));
+        return;
+    }
+    if (ricerca.posizione == 0) {
+        dialoghi.avviso(d.maiSalvato);
+        return;
+    }
+    const EsitoCancellazione esito = cancellaVoce(d, ricerca);
+    if (esito.stato == EsitoCancellazione::nonFatta) {
+        dialoghi.avviso(conMotivo(NON_CANCELLATA, esito.motivo));
+        return;
+    }
+    aggiornaDopoCancellazione(elencoDi(inf, d.archivio), d, ricerca);
+    if (esito.stato == EsitoCancellazione::fattaInParte)
+        dialoghi.avviso(conMotivo(CANCELLATA_IN_PARTE, esito.motivo));
+}
+
+} // namespace
+
+QListWidget* elencoDi(FrmINF& inf, Archivio archivio) {
+    switch (archivio) {
+    case Archivio::esecutori:
+        return inf.lstElenco;
+    case Archivio::intestati:
+        return inf.lstElenco2;
+    case Archivio::causali:
+        return inf.lstElenco3;
+    }
+    return nullptr;
+}
+
+void salvaEsecutore(FrmINF& inf, Dialoghi& dialoghi) {
+    salva(inf, dialoghi, descrizione(Archivio::esecutori), false);
+}
+
+void salvaIntestato(FrmINF& inf, Dialoghi& dialoghi, bool dalBottone) {
+    salva(inf, dialoghi, descrizione(Archivio::intestati), dalBottone);
+}
+
+void salvaCausale(FrmINF& inf, Dialoghi& dialoghi) {
+    salva(inf, dialoghi, descrizione(Archivio::causali), false);
+}
+
+void cancellaEsecutore(FrmINF& inf, Dialoghi& dialoghi) {
+    cancella(inf, dialoghi, descrizione(Archivio::esecutori));
+}
+
+void cancellaIntestato(FrmINF& inf, Dialoghi& dialoghi) {
+    cancella(inf, dialoghi, descrizione(Archivio::intestati));
+}
+
+void cancellaCausale(FrmINF& inf, Dialoghi& dialoghi) {
+    cancella(inf, dialoghi, descrizione(Archivio::causali));
+}
+
+void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio) {
+    const DescrizioneArchivio& d = descrizione(archivio);
+    if (!dialoghi.domanda(CANCELLA_ELENCO, CONFERMA_CANCELLAZIONE))
+        return;
+    const EsitoCancellazione esito = cancellaArchivio(d);
+    switch (esito.stato) {
+    case EsitoCancellazione::nienteDaFare:
+        return;
+    case EsitoCancellazione::nonFatta:
+        dialoghi.avviso(conMotivo(ELENCO_NON_CANCELLATO, esito.motivo));
+        return;
+    case EsitoCancellazione::fatta:
+        mostraSegnaposto(elencoDi(inf, archivio), d);
+        return;
+    case EsitoCancellazione::fattaInParte:
+        mostraSegnaposto(elencoDi(inf, archivio), d);
+        dialoghi.avviso(conMotivo(ELENCO_CANCELLATO_IN_PARTE, esito.motivo));
+        return;
+    }
+}
+
+void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo) {
+    const DescrizioneArchivio& d = descrizione(archivio);
+    QByteArray record;
+    // A selection shows no message: an archive that cannot be read simply fills nothing.
+    if (!trovaVoce(d, testo, record) || record.isEmpty())
+        return;
+    for (const CampoArchivio& c : d.campi)
+        inf.impostaCampo(c.campo, valoreCampo(record, c));
+}
+
+void caricaElenchi(FrmINF& inf) {
+    for (Archivio a : tuttiGliArchivi()) {
+        const DescrizioneArchivio& d = descrizione(a);
+        QStringList voci;
+        if (vociElenco(d, voci))
+            riempiElenco(elencoDi(inf, a), d, voci);
+        else
+            elencoDi(inf, a)->clear();
+    }
+}
+
+void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
+    Dialoghi& dialoghi = mdi.dialoghi();
+    FrmINF* f = &inf;
+    Dialoghi* dl = &dialoghi;
+
+    QObject::connect(inf.Command4, &QPushButton::clicked, f, [f, dl] { salvaEsecutore(*f, *dl); });
+    QObject::connect(inf.Command5, &QPushButton::clicked, f,
+                     [f, dl] { salvaIntestato(*f, *dl, true); });
+    QObject::connect(inf.Command6, &QPushButton::clicked, f, [f, dl] { salvaCausale(*f, *dl); });
+
+    const auto comando = [f](QAction* azione, auto operazione) {
+        QObject::connect(azione, &QAction::triggered, f, operazione);
+    };
+    comando(mdi.mnuminsesec, [f, dl] { salvaEsecutore(*f, *dl); });
+    comando(mdi.mnuminsint, [f, dl] { salvaIntestato(*f, *dl, false); });
+    comando(mdi.mnuminscaus, [f, dl] { salvaCausale(*f, *dl); });
+    comando(mdi.mnumesec, [f, dl] { cancellaEsecutore(*f, *dl); });
+    comando(mdi.mnumintest, [f, dl] { cancellaIntestato(*f, *dl); });
+    comando(mdi.mnumcausal, [f, dl] { cancellaCausale(*f, *dl); });
+    comando(mdi.mnumcancesec, [f, dl] { cancellaElenco(*f, *dl, Archivio::esecutori); });
+    comando(mdi.mnumcancintest, [f, dl] { cancellaElenco(*f, *dl, Archivio::intestati); });
+    comando(mdi.mnumcanccaus, [f, dl] { cancellaElenco(*f, *dl, Archivio::causali); });
+
+    for (Archivio a : tuttiGliArchivi()) {
+        QListWidget* l = elencoDi(inf, a);
+        // Every item is one line of plain text: with uniform sizes the view lays out a list of
+        // thousands of entries without measuring each one.
+        l->setUniformItemSizes(true);
+        const auto scelta = [f, a](QListWidgetItem* voce) {
+            if (voce)
+                selezionaVoce(*f, a, voce->text());
+        };
+        // A click selects; Enter (or a double click) on the current item does the same from the
+        // keyboard.
+        QObject::connect(l, &QListWidget::itemClicked, f, scelta);
+        QObject::connect(l, &QListWidget::itemActivated, f, scelta);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "archives/archivio.h"
+
+class Dialoghi;
+class FrmINF;
+class QListWidget;
+
+// The archive operations as the slip form and the "Modifica" menu run them: each works on the
+// slip the form shows and tells the user through `dialoghi`. collegaArchivi (app/collegamenti.h)
+// connects them to the buttons, the menu commands and the three lists.
+
+void salvaEsecutore(FrmINF& inf, Dialoghi& dialoghi);
+// `dalBottone`: started from Command5, which shows each record it compares.
+void salvaIntestato(FrmINF& inf, Dialoghi& dialoghi, bool dalBottone);
+void salvaCausale(FrmINF& inf, Dialoghi& dialoghi);
+void cancellaEsecutore(FrmINF& inf, Dialoghi& dialoghi);
+void cancellaIntestato(FrmINF& inf, Dialoghi& dialoghi);
+void cancellaCausale(FrmINF& inf, Dialoghi& dialoghi);
+void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio);
+
+// A selected list item fills the slip from the first record that matches its text.
+void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo);
+
+QListWidget* elencoDi(FrmINF& inf, Archivio archivio);

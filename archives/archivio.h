@@ -1,0 +1,147 @@
+#pragma once
+
+#include "slip/versamento.h"
+#include "storage/esito.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The three archives of the slip form (payers, account holders, reasons) are one piece of code
+// driven by a description of each: file, record layout, counter, list, key and messages. Every
+// operation below is written once against the description.
+
+enum class Archivio { esecutori, intestati, causali };
+
+// One fixed-width text field of a record and the slip field it stores.
+struct CampoArchivio {
+    Campo campo;
+    int posizione;
+    int larghezza;
+};
+
+struct DescrizioneArchivio {
+    Archivio archivio;
+    QString nomeFile; // one of the NOME_ARCH... constants
+    int lunghezzaRecord;
+    std::vector<CampoArchivio> campi; // the record layout, in file order
+    int recordContatore;              // record of "impost" holding the counter
+    qint16* contatore;                // nEsecutori, nIntestati or nCausali
+    bool ordinato;                    // the list sorts its items
+    QString segnaposto;               // the only item while the archive is empty
+    Campo obbligatorio;               // must not be empty to save or delete
+    std::vector<Campo> chiave;        // identifies an entry when saving and deleting
+
+    // Saving.
+    QString mancaPerSalvare;
+    QString domandaSostituzione;
+    // Deleting.
+    QString mancaPerCancellare;
+    QString archivioVuoto;
+    QString domandaCancellazione;
+    QString maiSalvato;
+};
+
+inline constexpr int MAX_VOCI = 32767; // the largest value a 16-bit counter holds
+
+const DescrizioneArchivio& descrizione(Archivio a);
+const std::vector<Archivio>& tuttiGliArchivi(); // payers, account holders, reasons
+qint16& contatore(const DescrizioneArchivio& d);
+
+// Leading and trailing space characters removed (only U+0020: a tab or a non-breaking space is
+// part of the text, as it is in the file).
+QString rifila(const QString& testo);
+
+// The record a save writes: each slip value trimmed, then cut to its field or filled out with
+// spaces.
+QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v);
+// A field of a record, trimmed.
+QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
+// What the list shows for a record: the payer's surname, three spaces and first name (the
+// surname alone when there is no first name); the first key field of the other two archives.
+QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
+// The alphabetical order of the payer list. Letters compare by their base letter whatever their
+// case and accent ("de Luca" beside "De Luca", "Éboli" among the E's, "Œ" as "oe"), and space
+// and punctuation come before digits and digits before letters, as in a phone book; a plain
+// character comparison would put every lower-case or accented surname after "Zanetti". Texts
+// that are equal this way are ordered by their characters, so the order is total.
+// chiaveAlfabetica is the first level of the comparison, computed once per item.
+QByteArray chiaveAlfabetica(const QString& testo);
+bool precedeAlfabeticamente(const QString& a, const QString& b);
+
+// The key fields of a record, each trimmed.
+QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
+// The key a list item stands for: a payer's item is split at its first run of three spaces.
+QStringList chiaveVoce(const DescrizioneArchivio& d, const QString& testo);
+// The slip's key as it would be stored: a value longer than its field is compared cut, so
+// saving the same slip twice finds the entry written the first time.
+QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v);
+
+// Records 1..n of the archive as one block of n * length bytes. The file is opened like every
+// archive file (a missing one is created empty); bytes beyond its end read as zero, so a
+// counter larger than the file gives blank records. n <= 0 reads nothing.
+Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco);
+// Record n (from 1) of a block read by leggiArchivio; a view into the block.
+QByteArrayView recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n);
+// Records 1..n one after the other, read a few at a time, until `perRecord` returns false.
+Esito scorriArchivio(const DescrizioneArchivio& d, int n,
+                     const std::function<bool(int, QByteArrayView)>& perRecord);
+
+// The items of the archive's list: the texts of records 1..counter in record order, the
+// placeholder when the counter is 0, nothing at all when a damaged "impost" gave a negative one.
+Esito vociElenco(const DescrizioneArchivio& d, QStringList& voci);
+
+// The first record whose key equals the slip's; `perRecord` sees each record read before it is
+// compared. The block read stays with the result, so a deletion does not read the file again.
+struct Ricerca {
+    int posizione = 0; // 1-based; 0 when no record matches
+    int letti = 0;     // the counter at the time of the search
+    QByteArray blocco; // records 1..letti
+};
+Esito cerca(const DescrizioneArchivio& d, const Versamento& v, Ricerca& ricerca,
+            const std::function<void(const QByteArray&)>& perRecord = {});
+
+// The first record matching a list item's text; `record` is empty when none does.
+Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& record);
+
+// Writes the slip over entry `posizione`. Counter and list do not change.
+Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento& v);
+
+// Appends the slip as the new last entry and writes the counter to "impost". The counter in
+// memory changes only when both writes succeeded; a record written past the counter by a
+// failed save is never read. A negative counter (a damaged "impost") counts as an empty
+// archive. Refused when the archive already holds MAX_VOCI entries.
+Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v);
+
+struct EsitoCancellazione {
+    enum Stato {
+        fatta,
+        nienteDaFare, // whole-archive deletion of an archive that is empty and has no file
+        nonFatta,     // a file operation failed; archive, counter and "impost" are as before
+        // Done as far as the program is concerned (memory follows the files), but one file could
+        // not be brought in line: "impost" after a single deletion, the archive file (left in
+        // place, past a counter of 0) after emptying an archive.
+        fattaInParte
+    };
+    Stato stato = fatta;
+    QString motivo;
+};
+
+// Removes entry ricerca.posizione. The archive without that entry is written completely to
+// "canc", synced to disk, and only then renamed over the archive in one step: at every moment
+// the archive file is either the old one or the new one. The counter is written after the
+// rename; if that fails the old archive is put back the same way.
+EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ricerca);
+
+// Empties the archive: counter 0 in "impost" first, then the file goes. A crash in between
+// leaves a consistent empty archive (records beyond the counter are never read).
+EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d);
+
+// For tests: called before the steps below; returning false makes the step fail as a failing
+// file system would. A test can also copy the data directory at that moment, which is what a
+// crash there would leave behind.
+enum class PassoArchivio { rinominaCanc, scriviContatore };
+extern std::function<bool(PassoArchivio)> sondaArchivi;

@@ -1,0 +1,743 @@
+// The archive files, their counters and the safe rebuild, without windows.
+
+#include "archives/archivio.h"
+#include "storage/contatori.h"
+#include "storage/percorsi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Expected bytes are written out here by hand, independently of the code that writes records:
+// Latin-1 equals Windows-1252 for every character these tests use.
+QByteArray f(const QString& testo, int larghezza) {
+    return testo.toLatin1().left(larghezza).leftJustified(larghezza, ' ');
+}
+QByteArray esec(const QString& cognome, const QString& nome, const QString& indirizzo = {},
+                const QString& cap = {}, const QString& localita = {}) {
+    return f(cognome, 24) + f(nome, 24) + f(indirizzo, 24) + f(cap, 5) + f(localita, 18);
+}
+QByteArray inte(const QString& conto, const QString& riga1, const QString& riga2 = {}) {
+    return f(conto, 12) + f(riga1, 34) + f(riga2, 34);
+}
+QByteArray caus(const QString& riga1, const QString& riga2 = {}) {
+    return f(riga1, 80) + f(riga2, 80);
+}
+
+QByteArray impost(qint16 e, qint16 i, qint16 c) {
+    QByteArray b;
+    for (qint16 v : {e, i, c}) {
+        const auto u = static_cast<quint16>(v);
+        b.append(char(u & 0xFF)).append(char(u >> 8)).append(2, '\0');
+    }
+    return b;
+}
+
+Versamento slipEsec(const QString& cognome, const QString& nome, const QString& indirizzo = {},
+                    const QString& cap = {}, const QString& localita = {}) {
+    Versamento v;
+    v[Campo::cognome] = cognome;
+    v[Campo::nome] = nome;
+    v[Campo::indirizzo] = indirizzo;
+    v[Campo::cap] = cap;
+    v[Campo::localita] = localita;
+    v[Campo::importo] = QStringLiteral("12,50"); // fields of other archives play no part
+    return v;
+}
+Versamento slipInte(const QString& conto, const QString& riga1, const QString& riga2 = {}) {
+    Versamento v;
+    v[Campo::conto] = conto;
+    v[Campo::intestato1] = riga1;
+    v[Campo::intestato2] = riga2;
+    return v;
+}
+Versamento slipCaus(const QString& riga1, const QString& riga2 = {}) {
+    Versamento v;
+    v[Campo::causale1] = riga1;
+    v[Campo::causale2] = riga2;
+    return v;
+}
+
+QByteArray contenuto(const QString& nome) {
+    QFile file(percorsoFile(nome));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
+}
+bool esiste(const QString& nome) {
+    return QFileInfo::exists(percorsoFile(nome));
+}
+
+void scriviFile(const QString& nome, const QByteArray& dati) {
+    QFile file(percorsoFile(nome));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(dati), dati.size());
+}
+
+// Puts the three archives and "impost" in place and the counters in memory, as start-up would.
+void prepara(const QByteArray& e, qint16 ne, const QByteArray& i, qint16 ni, const QByteArray& c,
+             qint16 nc) {
+    scriviFile(NOME_ARCHESECUTORI, e);
+    scriviFile(NOME_ARCHINTESTATI, i);
+    scriviFile(NOME_ARCHCAUSALI, c);
+    scriviFile(NOME_IMPOST, impost(ne, ni, nc));
+    QVERIFY(leggiContatori().ok);
+}
+
+const DescrizioneArchivio& esecutori() {
+    return descrizione(Archivio::esecutori);
+}
+const DescrizioneArchivio& intestati() {
+    return descrizione(Archivio::intestati);
+}
+const DescrizioneArchivio& causali() {
+    return descrizione(Archivio::causali);
+}
+
+QStringList voci(const DescrizioneArchivio& d) {
+    QStringList v;
+    const Esito e = vociElenco(d, v);
+    if (!e)
+        return {QStringLiteral("<errore> ") + e.motivo};
+    return v;
+}
+
+int posizione(const DescrizioneArchivio& d, const Versamento& v) {
+    Ricerca r;
+    return cerca(d, v, r) ? r.posizione : -1;
+}
+
+EsitoCancellazione cancellaChiave(const DescrizioneArchivio& d, const Versamento& v) {
+    Ricerca r;
+    if (!cerca(d, v, r) || r.posizione == 0)
+        return {EsitoCancellazione::nonFatta, QStringLiteral("chiave non trovata")};
+    return cancellaVoce(d, r);
+}
+
+// Copies every file of the data directory: what a crash at that moment would leave on disk.
+void fotografa(const QString& da, const QString& a) {
+    QDir(a).removeRecursively();
+    QDir().mkpath(a);
+    for (const QFileInfo& fi : QDir(da).entryInfoList(QDir::Files))
+        QFile::copy(fi.filePath(), a + QLatin1Char('/') + fi.fileName());
+}
+
+const QByteArray R1 =
+    esec(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("Via Roma 1"),
+         QStringLiteral("00100"), QStringLiteral("Roma"));
+const QByteArray R2 =
+    esec(QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("Corso Italia 5"),
+         QStringLiteral("10121"), QStringLiteral("Torino"));
+const QByteArray R3 = esec(QStringLiteral("Verdi"), QString(), QStringLiteral("Piazza Duomo"),
+                           QStringLiteral("20121"), QStringLiteral("Milano"));
+const QByteArray I1 =
+    inte(QStringLiteral("12345678"), QStringLiteral("Comune di Roma"), QStringLiteral("Tributi"));
+const QByteArray C1 = caus(QStringLiteral("Tassa rifiuti"), QStringLiteral("anno 2024"));
+
+} // namespace
+
+Q_DECLARE_METATYPE(Versamento)
+
+class TstArchivi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        impostaPercorsoDati(m_dir->path());
+        nEsecutori = nIntestati = nCausali = 0;
+        sondaArchivi = {};
+    }
+    void cleanup() { sondaArchivi = {}; }
+
+    // --- Records, list texts, keys -------------------------------------------------------
+
+    void recordDalVersamento_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<Versamento>("slip");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("payer trimmed, town cut to 18")
+            << int(Archivio::esecutori)
+            << slipEsec(QStringLiteral("  Rossi "), QStringLiteral(" Mario"),
+                        QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                        QStringLiteral("San Giorgio di Piano Bis"))
+            << esec(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("Via Roma 1"),
+                    QStringLiteral("00100"), QStringLiteral("San Giorgio di Pia"));
+        QTest::newRow("account holder")
+            << int(Archivio::intestati)
+            << slipInte(QStringLiteral("1234567890123"), QStringLiteral("Comune di Pèsaro"))
+            << inte(QStringLiteral("123456789012"), QStringLiteral("Comune di Pèsaro"));
+        QTest::newRow("reason of spaces only")
+            << int(Archivio::causali) << slipCaus(QStringLiteral("   "), QStringLiteral("x"))
+            << caus(QString(), QStringLiteral("x"));
+    }
+    void recordDalVersamento() {
+        QFETCH(int, archivio);
+        QFETCH(Versamento, slip);
+        QFETCH(QByteArray, record);
+        QCOMPARE(componiRecord(descrizione(Archivio(archivio)), slip), record);
+    }
+
+    void testoDellaVoce_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("payer") << int(Archivio::esecutori) << R1 << QStringLiteral("Rossi   Mario");
+        QTest::newRow("payer without first name")
+            << int(Archivio::esecutori) << R3 << QStringLiteral("Verdi");
+        QTest::newRow("account holder")
+            << int(Archivio::intestati) << I1 << QStringLiteral("Comune di Roma");
+        QTest::newRow("reason") << int(Archivio::causali) << C1 << QStringLiteral("Tassa rifiuti");
+        QTest::newRow("blank record")
+            << int(Archivio::esecutori) << QByteArray(95, '\0') << QString();
+    }
+    void testoDellaVoce() {
+        QFETCH(int, archivio);
+        QFETCH(QByteArray, record);
+        QFETCH(QString, testo);
+        QCOMPARE(testoVoce(descrizione(Archivio(archivio)), record), testo);
+    }
+
+    // The payer key is surname and first name together, compared trimmed and case-sensitive.
+    void chiaveEsecutore_data() {
+        QTest::addColumn<QString>("cognome");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("trovato");
+        QTest::newRow("both names") << "Rossi"
+                                    << "Mario" << 1;
+        QTest::newRow("no first name finds the one stored without") << "Rossi"
+                                                                    << "" << 3;
+        QTest::newRow("other first name") << "Rossi"
+                                          << "Anna" << 0;
+        QTest::newRow("spaces around") << "  Rossi "
+                                       << " Mario  " << 1;
+        QTest::newRow("case differs") << "rossi"
+                                      << "Mario" << 0;
+        QTest::newRow("first name alone") << ""
+                                          << "Mario" << 0;
+    }
+    void chiaveEsecutore() {
+        QFETCH(QString, cognome);
+        QFETCH(QString, nome);
+        QFETCH(int, trovato);
+        prepara(R1 + R2 + esec(QStringLiteral("Rossi"), QString()), 3, {}, 0, {}, 0);
+        QCOMPARE(posizione(esecutori(), slipEsec(cognome, nome)), trovato);
+    }
+
+    // Saving the same slip twice must find the first save, even when a key value does not fit
+    // its field or holds a character the file cannot store.
+    void chiaveComeMemorizzata_data() {
+        QTest::addColumn<Versamento>("slip");
+        const QString lunga = QStringLiteral("Quota associativa ").repeated(5); // 90 characters
+        QTest::newRow("reason over 80 characters") << slipCaus(lunga, QStringLiteral("bis"));
+        QTest::newRow("cut just after a space")
+            << slipCaus(QString(79, u'a') + QStringLiteral(" bcd"));
+        QTest::newRow("character outside the code page") << slipCaus(QStringLiteral("Caffè ☕"));
+    }
+    void chiaveComeMemorizzata() {
+        QFETCH(Versamento, slip);
+        QVERIFY(aggiungi(causali(), slip).ok);
+        QCOMPARE(posizione(causali(), slip), 1);
+        Ricerca r;
+        QVERIFY(cerca(causali(), slip, r).ok);
+        QCOMPARE(cancellaVoce(causali(), r).stato, EsitoCancellazione::fatta);
+        QCOMPARE(nCausali, qint16(0));
+    }
+
+    // The payer list's order, on the names an Italian archive really holds.
+    void ordineAlfabetico() {
+        const QStringList atteso = {
+            "3M Italia", // digits before letters
+            "Abate",
+            "D'Amico   Ugo", // the apostrophe before any letter
+            "Da Ponte",      // and the space too
+            "Dami",
+            "De Luca   Anna", // equal but for case: the capital first, always the same way
+            "de Luca   Anna", "Eboli",
+            "Éboli   Carlo", // the accent counts only between otherwise equal names
+            "Esposito",       "Odone",
+            "Œuvre", // a ligature as its two letters
+            "Ofelia",         "Ørsted",  "Rossi",
+            "Rossi   Mario", // a surname alone before the same surname with a first name
+            "Rossini",        "Strauss", "Strauß", "Zanetti",
+        };
+        QStringList mescolato = atteso;
+        std::reverse(mescolato.begin(), mescolato.end());
+        std::swap(mescolato[3], mescolato[11]);
+        std::stable_sort(mescolato.begin(), mescolato.end(), precedeAlfabeticamente);
+        QCOMPARE(mescolato, atteso);
+        QVERIFY(!precedeAlfabeticamente("Rossi", "Rossi"));
+        QCOMPARE(chiaveAlfabetica(QStringLiteral("de\u00A0Luca")), chiaveAlfabetica("De Luca"));
+    }
+
+    void voceSelezionata_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("name split at three spaces") << "Rossi   Mario" << R1;
+        QTest::newRow("surname alone") << "Verdi" << R3;
+        QTest::newRow("placeholder matches nothing")
+            << "Nessun soggetto in elenco." << QByteArray();
+        QTest::newRow("three spaces inside the surname") << "De   Santis" << QByteArray();
+    }
+    void voceSelezionata() {
+        QFETCH(QString, testo);
+        QFETCH(QByteArray, record);
+        prepara(R1 + R2 + R3 + esec(QStringLiteral("De   Santis"), QString()), 4, {}, 0, {}, 0);
+        QByteArray trovato;
+        QVERIFY(trovaVoce(esecutori(), testo, trovato).ok);
+        QCOMPARE(trovato, record);
+    }
+
+    // --- Lists -----------------------------------------------------------------------------
+
+    void vociSecondoIlContatore_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint16>("contatore");
+        QTest::addColumn<QStringList>("attese");
+        QTest::newRow("counter 0: placeholder")
+            << R1 << qint16(0) << QStringList{"Nessun soggetto in elenco."};
+        QTest::newRow("records beyond the counter unread")
+            << R1 + R2 << qint16(1) << QStringList{"Rossi   Mario"};
+        QTest::newRow("negative counter: nothing") << R1 << qint16(-3) << QStringList{};
+        QTest::newRow("counter past the end: blank items")
+            << R1 << qint16(3) << QStringList{"Rossi   Mario", "", ""};
+        QTest::newRow("partial last record")
+            << R1 + R2.left(20) << qint16(2) << QStringList{"Rossi   Mario", "Bianchi"};
+        QTest::newRow("no file") << QByteArray("<assente>") << qint16(2) << QStringList{"", ""};
+    }
+    void vociSecondoIlContatore() {
+        QFETCH(QByteArray, file);
+        QFETCH(qint16, contatore);
+        QFETCH(QStringList, attese);
+        if (file != "<assente>")
+            scriviFile(NOME_ARCHESECUTORI, file);
+        nEsecutori = contatore;
+        QCOMPARE(voci(esecutori()), attese);
+        QVERIFY(esiste(NOME_ARCHESECUTORI)); // opening creates a missing archive
+    }
+
+    // An archive longer than one read: every record in its place, across the pieces.
+    void archivioLungo() {
+        QByteArray file;
+        QStringList attese;
+        for (int i = 1; i <= 600; ++i) {
+            file += caus(QStringLiteral("Voce %1").arg(i));
+            attese << QStringLiteral("Voce %1").arg(i);
+        }
+        scriviFile(NOME_ARCHCAUSALI, file + QByteArray("mezzo record"));
+        nCausali = 602;
+        attese << QStringLiteral("mezzo record") << QString();
+        QCOMPARE(voci(causali()), attese);
+        for (int i : {1, 256, 257, 513, 600}) {
+            QByteArray trovato;
+            QVERIFY(trovaVoce(causali(), QStringLiteral("Voce %1").arg(i), trovato).ok);
+            QCOMPARE(trovato, caus(QStringLiteral("Voce %1").arg(i)));
+        }
+    }
+
+    // --- Saving ------------------------------------------------------------------------------
+
+    void aggiungiInCoda_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<QByteArray>("prima");
+        QTest::addColumn<Versamento>("slip");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("payer") << int(Archivio::esecutori) << R1 + R2
+                               << slipEsec(QStringLiteral("Verdi"), QString(),
+                                           QStringLiteral("Piazza Duomo"), QStringLiteral("20121"),
+                                           QStringLiteral("Milano"))
+                               << R3;
+        QTest::newRow("account holder") << int(Archivio::intestati) << I1 + I1
+                                        << slipInte(QStringLiteral("999"), QStringLiteral("ACI"))
+                                        << inte(QStringLiteral("999"), QStringLiteral("ACI"));
+        QTest::newRow("reason") << int(Archivio::causali) << C1 + C1
+                                << slipCaus(QStringLiteral("Bollo auto"))
+                                << caus(QStringLiteral("Bollo auto"));
+    }
+    void aggiungiInCoda() {
+        QFETCH(int, archivio);
+        QFETCH(QByteArray, prima);
+        QFETCH(Versamento, slip);
+        QFETCH(QByteArray, record);
+        // Two entries in the archive that changes, one in each of the others.
+        const auto a = Archivio(archivio);
+        prepara(a == Archivio::esecutori ? prima : R1, a == Archivio::esecutori ? 2 : 1,
+                a == Archivio::intestati ? prima : I1, a == Archivio::intestati ? 2 : 1,
+                a == Archivio::causali ? prima : C1, a == Archivio::causali ? 2 : 1);
+        const DescrizioneArchivio& d = descrizione(a);
+        QCOMPARE(posizione(d, slip), 0);
+        QVERIFY(aggiungi(d, slip).ok);
+        QCOMPARE(contenuto(d.nomeFile), prima + record);
+        QCOMPARE(contatore(d), qint16(3));
+        QCOMPARE(contenuto(NOME_IMPOST),
+                 impost(a == Archivio::esecutori ? 3 : 1, a == Archivio::intestati ? 3 : 1,
+                        a == Archivio::causali ? 3 : 1));
+    }
+
+    void aggiungiInArchivioSenzaFile() {
+        QVERIFY(aggiungi(intestati(), slipInte(QStringLiteral("1"), QStringLiteral("ACI"))).ok);
+        QCOMPARE(contenuto(NOME_ARCHINTESTATI), inte(QStringLiteral("1"), QStringLiteral("ACI")));
+        QCOMPARE(contenuto(NOME_IMPOST), QByteArray::fromHex("0000000001000000"));
+    }
+
+    void sostituisciSoloLaVoce() {
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        const Versamento nuovo =
+            slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("Via Po 2"),
+                     QStringLiteral("10124"), QString());
+        const int k = posizione(esecutori(), nuovo);
+        QCOMPARE(k, 2);
+        const QByteArray impostPrima = contenuto(NOME_IMPOST);
+        QVERIFY(sostituisci(esecutori(), k, nuovo).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI),
+                 R1 +
+                     esec(QStringLiteral("Bianchi"), QStringLiteral("Anna"),
+                          QStringLiteral("Via Po 2"), QStringLiteral("10124")) +
+                     R3);
+        QCOMPARE(contenuto(NOME_IMPOST), impostPrima);
+        QCOMPARE(nEsecutori, qint16(3));
+    }
+
+    // A record past the end of the file extends it; a short last record is overwritten whole.
+    void aggiungiDopoUnRecordTroncato() {
+        prepara(R1 + R2.left(30), 1, {}, 0, {}, 0);
+        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Verdi"), QString(),
+                                               QStringLiteral("Piazza Duomo"),
+                                               QStringLiteral("20121"), QStringLiteral("Milano")))
+                    .ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R3);
+    }
+
+    // A damaged "impost" with a negative counter means an empty archive: the next save becomes
+    // entry 1 and mends the counter, instead of writing at an impossible record number.
+    void contatoreNegativoPoiSalvataggio() {
+        prepara(R1 + R2, -5, {}, 0, {}, 0);
+        QCOMPARE(voci(esecutori()), QStringList());
+        QCOMPARE(posizione(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario"))),
+                 0);
+        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Verdi"), QString(),
+                                               QStringLiteral("Piazza Duomo"),
+                                               QStringLiteral("20121"), QStringLiteral("Milano")))
+                    .ok);
+        QCOMPARE(nEsecutori, qint16(1));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(1, 0, 0));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(95), R3);
+        QCOMPARE(voci(esecutori()), QStringList{"Verdi"});
+    }
+
+    void archivioPienoRifiutato() {
+        nCausali = MAX_VOCI;
+        scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI));
+        const Esito e = aggiungi(causali(), slipCaus(QStringLiteral("Una in più")));
+        QVERIFY(!e.ok);
+        QCOMPARE(nCausali, qint16(MAX_VOCI));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, MAX_VOCI));
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI), QByteArray("<assente>"));
+    }
+
+    // --- Deleting one entry --------------------------------------------------------------------
+
+    void cancellaUnaVoce_data() {
+        QTest::addColumn<Versamento>("slip");
+        QTest::addColumn<QByteArray>("dopo");
+        QTest::newRow("first") << slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario"))
+                               << R2 + R3;
+        QTest::newRow("middle") << slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna"))
+                                << R1 + R3;
+        QTest::newRow("last") << slipEsec(QStringLiteral("Verdi"), QString()) << R1 + R2;
+    }
+    void cancellaUnaVoce() {
+        QFETCH(Versamento, slip);
+        QFETCH(QByteArray, dopo);
+        prepara(R1 + R2 + R3, 3, I1, 1, C1, 1);
+        QCOMPARE(cancellaChiave(esecutori(), slip).stato, EsitoCancellazione::fatta);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), dopo);
+        QCOMPARE(nEsecutori, qint16(2));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(2, 1, 1));
+        QVERIFY(!esiste(NOME_CANC));
+        QCOMPARE(contenuto(NOME_ARCHINTESTATI), I1);
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI), C1);
+    }
+
+    void cancellaLUnicaVoce() {
+        prepara(R1, 1, I1, 1, C1, 1);
+        QCOMPARE(
+            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")))
+                .stato,
+            EsitoCancellazione::fatta);
+        QVERIFY(!esiste(NOME_ARCHESECUTORI));
+        QVERIFY(!esiste(NOME_CANC));
+        QCOMPARE(nEsecutori, qint16(0));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 1, 1));
+        QCOMPARE(voci(esecutori()), QStringList{"Nessun soggetto in elenco."});
+    }
+
+    // A "canc" left behind by an earlier run, longer than the new archive, leaves nothing of
+    // itself behind; neither do bytes past the counter in the archive.
+    void cancLasciatoIndietro() {
+        prepara(R1 + R2 + R3 + QByteArray("avanzo"), 3, {}, 0, {}, 0);
+        scriviFile(NOME_CANC, QByteArray(95 * 5, 'x'));
+        QCOMPARE(
+            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")))
+                .stato,
+            EsitoCancellazione::fatta);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R2 + R3);
+        QVERIFY(!esiste(NOME_CANC));
+    }
+
+    // --- Emptying a whole archive -----------------------------------------------------------
+
+    void cancellaArchivioLasciaGliAltri_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("payers") << int(Archivio::esecutori);
+        QTest::newRow("account holders") << int(Archivio::intestati);
+        QTest::newRow("reasons") << int(Archivio::causali);
+    }
+    void cancellaArchivioLasciaGliAltri() {
+        QFETCH(int, archivio);
+        const auto a = Archivio(archivio);
+        prepara(R1 + R2, 2, I1, 1, C1 + C1 + C1, 3);
+        const DescrizioneArchivio& d = descrizione(a);
+        QCOMPARE(cancellaArchivio(d).stato, EsitoCancellazione::fatta);
+        QVERIFY(!esiste(d.nomeFile));
+        QCOMPARE(contenuto(NOME_IMPOST),
+                 impost(a == Archivio::esecutori ? 0 : 2, a == Archivio::intestati ? 0 : 1,
+                        a == Archivio::causali ? 0 : 3));
+        for (Archivio altro : tuttiGliArchivi())
+            if (altro != a)
+                QVERIFY(esiste(descrizione(altro).nomeFile));
+        QCOMPARE(nEsecutori, qint16(a == Archivio::esecutori ? 0 : 2));
+        QCOMPARE(nIntestati, qint16(a == Archivio::intestati ? 0 : 1));
+        QCOMPARE(nCausali, qint16(a == Archivio::causali ? 0 : 3));
+    }
+
+    void cancellaArchivioGiaVuoto() {
+        QCOMPARE(cancellaArchivio(esecutori()).stato, EsitoCancellazione::nienteDaFare);
+        QVERIFY(!esiste(NOME_IMPOST)); // not even "impost" is touched
+    }
+
+    // An archive whose file has gone while "impost" still counts entries (a crash of an older
+    // version between deleting and renaming) can be emptied, instead of staying stuck with
+    // blank items that no operation can remove.
+    void cancellaArchivioSenzaFile() {
+        scriviFile(NOME_IMPOST, impost(4, 0, 0));
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(cancellaArchivio(esecutori()).stato, EsitoCancellazione::fatta);
+        QCOMPARE(nEsecutori, qint16(0));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, 0));
+    }
+
+    // --- Failing file operations change nothing ---------------------------------------------
+
+    // Each row breaks the data directory in one way; a save must then leave the archive's
+    // entries, the counter and "impost" as they were.
+    void salvataggioCheFallisce_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("archive is a directory") << "archivio-cartella";
+        QTest::newRow("impost is a directory") << "impost-cartella";
+        QTest::newRow("counter write fails") << "contatore-simulato";
+    }
+    void salvataggioCheFallisce() {
+        QFETCH(QString, guasto);
+        prepara(R1 + R2, 2, {}, 0, {}, 0);
+        QByteArray archivioAtteso = R1 + R2;
+        const QByteArray impostAtteso = impost(2, 0, 0);
+        const QString archivio = percorsoFile(NOME_ARCHESECUTORI);
+        const QString imp = percorsoFile(NOME_IMPOST);
+        if (guasto == "archivio-cartella") {
+            QVERIFY(QFile::remove(archivio) && QDir().mkdir(archivio));
+            archivioAtteso = "<assente>";
+        } else if (guasto == "impost-cartella") {
+            QVERIFY(QFile::remove(imp) && QDir().mkdir(imp));
+        } else {
+            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::scriviContatore; };
+        }
+
+        const Versamento nuovo = slipEsec(QStringLiteral("Verdi"), QString());
+        const Esito e = aggiungi(esecutori(), nuovo);
+        QVERIFY(!e.ok);
+        QVERIFY(!e.motivo.isEmpty());
+        QCOMPARE(nEsecutori, qint16(2));
+        if (guasto.startsWith("archivio")) {
+            QCOMPARE(contenuto(NOME_ARCHESECUTORI), archivioAtteso);
+            QCOMPARE(contenuto(NOME_IMPOST), impostAtteso);
+            return;
+        }
+        // The record may have reached the file, past the counter, where nothing reads it.
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(2 * 95), R1 + R2);
+        if (guasto == "contatore-simulato")
+            QCOMPARE(contenuto(NOME_IMPOST), impostAtteso);
+        // Once the fault is gone the same save takes the same place.
+        sondaArchivi = {};
+        QFile::remove(imp);
+        QDir().rmdir(imp);
+        scriviFile(NOME_IMPOST, impostAtteso);
+        QVERIFY(aggiungi(esecutori(), nuovo).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + esec(QStringLiteral("Verdi"), QString()));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(3, 0, 0));
+    }
+
+    // Each row makes one step of a deletion fail; the old archive, "impost" and the counter
+    // must stay exactly as they were, and no "canc" file may be left behind.
+    void cancellazioneCheFallisce_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("canc is a directory") << "canc-cartella";
+        QTest::newRow("disk full writing canc") << "canc-pieno";
+        QTest::newRow("rename fails") << "rinomina";
+        QTest::newRow("impost is a directory") << "impost-cartella";
+        QTest::newRow("counter write fails") << "contatore";
+    }
+    void cancellazioneCheFallisce() {
+        QFETCH(QString, guasto);
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        const QString canc = percorsoFile(NOME_CANC);
+        const QString imp = percorsoFile(NOME_IMPOST);
+        if (guasto == "canc-cartella")
+            QVERIFY(QDir().mkdir(canc));
+        else if (guasto == "canc-pieno")
+            QVERIFY(QFile::link("/dev/full", canc));
+        else if (guasto == "rinomina")
+            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::rinominaCanc; };
+        else if (guasto == "impost-cartella")
+            QVERIFY(QFile::remove(imp) && QDir().mkdir(imp));
+        else
+            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::scriviContatore; };
+
+        const EsitoCancellazione esito = cancellaChiave(
+            esecutori(), slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna")));
+        QCOMPARE(esito.stato, EsitoCancellazione::nonFatta);
+        QVERIFY(!esito.motivo.isEmpty());
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + R3);
+        QCOMPARE(nEsecutori, qint16(3));
+        if (guasto != "impost-cartella")
+            QCOMPARE(contenuto(NOME_IMPOST), impost(3, 0, 0));
+        if (guasto == "canc-cartella")
+            QVERIFY(QFileInfo(canc).isDir());
+        else
+            QVERIFY(!QFileInfo(canc).exists() && !QFileInfo(canc).isSymLink());
+        QCOMPARE(voci(esecutori()), (QStringList{"Rossi   Mario", "Bianchi   Anna", "Verdi"}));
+    }
+
+    // The counter cannot be written and the old archive cannot be put back either: the archive
+    // file is the new one, so memory follows it and the caller is told "impost" lags behind.
+    void cancellazioneSenzaRipristino() {
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        int rinomine = 0;
+        sondaArchivi = [&rinomine](PassoArchivio p) {
+            if (p == PassoArchivio::rinominaCanc)
+                return ++rinomine == 1;
+            return false;
+        };
+        const EsitoCancellazione esito =
+            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")));
+        QCOMPARE(esito.stato, EsitoCancellazione::fattaInParte);
+        QCOMPARE(rinomine, 2);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R2 + R3);
+        QCOMPARE(nEsecutori, qint16(2));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(3, 0, 0));
+        QVERIFY(!esiste(NOME_CANC));
+    }
+
+    void cancellaArchivioCheFallisce_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("impost is a directory") << "impost-cartella";
+        QTest::newRow("archive cannot be removed") << "archivio-cartella";
+    }
+    void cancellaArchivioCheFallisce() {
+        QFETCH(QString, guasto);
+        prepara(R1 + R2, 2, I1, 1, {}, 0);
+        if (guasto == "impost-cartella") {
+            const QString imp = percorsoFile(NOME_IMPOST);
+            QVERIFY(QFile::remove(imp) && QDir().mkdir(imp));
+            const EsitoCancellazione esito = cancellaArchivio(esecutori());
+            QCOMPARE(esito.stato, EsitoCancellazione::nonFatta);
+            QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2);
+        } else {
+            const QString archivio = percorsoFile(NOME_ARCHESECUTORI);
+            QVERIFY(QFile::remove(archivio) && QDir().mkpath(archivio + "/dentro"));
+            const EsitoCancellazione esito = cancellaArchivio(esecutori());
+            QCOMPARE(esito.stato, EsitoCancellazione::nonFatta);
+            QVERIFY(QFileInfo(archivio).isDir());
+            QCOMPARE(contenuto(NOME_IMPOST), impost(2, 1, 0)); // put back after the failure
+        }
+        QCOMPARE(nEsecutori, qint16(2));
+        QCOMPARE(nIntestati, qint16(1));
+    }
+
+    // --- A crash between the steps ----------------------------------------------------------
+
+    // The data directory is copied at each step of a deletion, as a crash there would leave it;
+    // starting again from that copy must show every entry that was not being deleted.
+    void crashDuranteLaCancellazione_data() {
+        QTest::addColumn<int>("passo");
+        QTest::addColumn<QStringList>("dopoIlRiavvio");
+        QTest::newRow("canc written, not renamed")
+            << int(PassoArchivio::rinominaCanc)
+            << QStringList{"Rossi   Mario", "Bianchi   Anna", "Verdi"};
+        // The archive is already the new one while "impost" still counts the old length: the
+        // missing record reads blank, nothing is lost.
+        QTest::newRow("renamed, counter not written")
+            << int(PassoArchivio::scriviContatore) << QStringList{"Rossi   Mario", "Verdi", ""};
+    }
+    void crashDuranteLaCancellazione() {
+        QFETCH(int, passo);
+        QFETCH(QStringList, dopoIlRiavvio);
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        const QString dati = m_dir->path();
+        QTemporaryDir dopoIlCrash;
+        const QString copia = dopoIlCrash.path();
+        bool fotografato = false;
+        sondaArchivi = [&](PassoArchivio p) {
+            if (p == PassoArchivio(passo) && !fotografato) {
+                fotografa(dati, copia);
+                fotografato = true;
+            }
+            return true;
+        };
+        QCOMPARE(
+            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna")))
+                .stato,
+            EsitoCancellazione::fatta);
+        QVERIFY(fotografato);
+        sondaArchivi = {};
+
+        impostaPercorsoDati(copia);
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(voci(esecutori()), dopoIlRiavvio);
+        // The next deletion from the state the crash left works normally; a leftover "canc"
+        // does not get in its way.
+        QCOMPARE(cancellaChiave(esecutori(), slipEsec(QStringLiteral("Verdi"), QString())).stato,
+                 EsitoCancellazione::fatta);
+        QVERIFY(!voci(esecutori()).contains("Verdi"));
+        QVERIFY(voci(esecutori()).contains("Rossi   Mario"));
+        QVERIFY(!esiste(NOME_CANC));
+    }
+
+    void crashDuranteIlSalvataggio() {
+        prepara(R1 + R2, 2, {}, 0, {}, 0);
+        const QString dati = m_dir->path();
+        QTemporaryDir dopoIlCrash;
+        const QString copia = dopoIlCrash.path();
+        sondaArchivi = [&](PassoArchivio p) {
+            if (p == PassoArchivio::scriviContatore)
+                fotografa(dati, copia);
+            return true;
+        };
+        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Verdi"), QString())).ok);
+        sondaArchivi = {};
+
+        impostaPercorsoDati(copia);
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(voci(esecutori()), (QStringList{"Rossi   Mario", "Bianchi   Anna"}));
+        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString())).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + esec(QStringLiteral("Neri"), QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstArchivi)
+#include "tst_archivi.moc"

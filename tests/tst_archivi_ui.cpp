@@ -1,0 +1,643 @@
+// The archives as the user meets them: the three lists, the save buttons and the "Modifica"
+// menu commands, with the program's messages answered through the scripted dialogs.
+
+#include "app/frmmdi.h"
+#include "archives/archivio.h"
+#include "dialoghiprova.h"
+#include "slip/frminf.h"
+#include "storage/contatori.h"
+#include "storage/percorsi.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray f(const QString& testo, int larghezza) {
+    return testo.toLatin1().left(larghezza).leftJustified(larghezza, ' ');
+}
+QByteArray esec(const QString& cognome, const QString& nome = {}, const QString& indirizzo = {},
+                const QString& cap = {}, const QString& localita = {}) {
+    return f(cognome, 24) + f(nome, 24) + f(indirizzo, 24) + f(cap, 5) + f(localita, 18);
+}
+QByteArray inte(const QString& conto, const QString& riga1, const QString& riga2 = {}) {
+    return f(conto, 12) + f(riga1, 34) + f(riga2, 34);
+}
+QByteArray caus(const QString& riga1, const QString& riga2 = {}) {
+    return f(riga1, 80) + f(riga2, 80);
+}
+QByteArray impost(qint16 e, qint16 i, qint16 c) {
+    QByteArray b;
+    for (qint16 v : {e, i, c}) {
+        const auto u = static_cast<quint16>(v);
+        b.append(char(u & 0xFF)).append(char(u >> 8)).append(2, '\0');
+    }
+    return b;
+}
+
+QByteArray contenuto(const QString& nome) {
+    QFile file(percorsoFile(nome));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
+}
+void scriviFile(const QString& nome, const QByteArray& dati) {
+    QFile file(QDir::currentPath() + nome);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(dati), dati.size());
+}
+
+QStringList testi(const QListWidget* l) {
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        t << l->item(i)->text();
+    return t;
+}
+
+const QString NESSUN_SOGGETTO = QStringLiteral("Nessun soggetto in elenco.");
+const QString NESSUNA_CAUSALE = QStringLiteral("Nessuna causale in elenco.");
+const QString ATTENZIONE = QStringLiteral("ATTENZIONE");
+const QString CONFERMA_SOSTITUZIONE = QStringLiteral("Conferma di sostituzione");
+const QString CONFERMA_CANCELLAZIONE = QStringLiteral("Conferma di cancellazione");
+
+using M = DialoghiProva::Messaggio;
+M avviso(const QString& testo, const QString& titolo = ATTENZIONE) {
+    return {QStringLiteral("avviso"), titolo, testo};
+}
+M domanda(const QString& testo, const QString& titolo) {
+    return {QStringLiteral("domanda"), titolo, testo};
+}
+
+// The program started in a data directory prepared by the test.
+struct Programma {
+    DialoghiProva d;
+    FrmMDI w{d};
+    FrmINF* inf = nullptr;
+
+    Programma() {
+        w.avvia();
+        inf = w.frmINF();
+        w.resize(1200, 900);
+        w.show();
+    }
+    QListWidget* elenco(Archivio a) const {
+        return a == Archivio::esecutori   ? inf->lstElenco
+               : a == Archivio::intestati ? inf->lstElenco2
+                                          : inf->lstElenco3;
+    }
+    // A real mouse click on the row, as the user makes it.
+    void clicca(QListWidget* l, int riga) const {
+        QListWidgetItem* voce = l->item(riga);
+        QVERIFY(voce);
+        l->scrollToItem(voce);
+        const QRect r = l->visualItemRect(voce);
+        QVERIFY2(l->viewport()->rect().contains(r.center()), "item not on screen");
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void compila(std::initializer_list<std::pair<Campo, QString>> campi) const {
+        for (const auto& [c, v] : campi)
+            inf->impostaCampo(c, v);
+    }
+};
+
+} // namespace
+
+class TstArchiviUi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    std::unique_ptr<Programma> avvia() {
+        auto p = std::make_unique<Programma>();
+        if (!QTest::qWaitForWindowExposed(&p->w))
+            qWarning("main window not exposed");
+        return p;
+    }
+
+    // Three archives a person might have built up over a few months.
+    void archiviTipici() {
+        scriviFile(NOME_ARCHESECUTORI,
+                   esec("Zanetti", "Luca") + esec("de Luca", "Anna") + esec("Éboli", "Carlo") +
+                       esec("Rossi", "Mario", "Via Roma 1", "00100", "Roma") +
+                       esec("D'Amico", "Ugo") + esec("Rossi", "", "Via Po 3", "10124", "Torino") +
+                       esec("Esposito", "Ciro"));
+        scriviFile(NOME_ARCHINTESTATI, inte("123456789012", "Comune di Roma", "Servizio tributi") +
+                                           inte("000011112222", "ACI", "Automobile Club"));
+        scriviFile(NOME_ARCHCAUSALI,
+                   caus("Tassa rifiuti", "anno 2024") + caus("Bollo auto", "targa AB123CD"));
+        scriviFile(NOME_IMPOST, impost(7, 2, 2));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        nEsecutori = nIntestati = nCausali = 0;
+    }
+    void cleanup() { sondaArchivi = {}; }
+
+    // The payer list in Italian alphabetical order, whatever the record order and the case;
+    // the other two in record order.
+    void elenchiAllAvvio() {
+        archiviTipici();
+        auto p = avvia();
+        QCOMPARE(testi(p->inf->lstElenco),
+                 (QStringList{"D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo", "Esposito   Ciro",
+                              "Rossi", "Rossi   Mario", "Zanetti   Luca"}));
+        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI"}));
+        QCOMPARE(testi(p->inf->lstElenco3), (QStringList{"Tassa rifiuti", "Bollo auto"}));
+        QVERIFY(p->d.messaggi.isEmpty());
+    }
+
+    void elenchiSecondoIContatori_data() {
+        QTest::addColumn<QByteArray>("contatori");
+        QTest::addColumn<QStringList>("esecutori");
+        QTest::addColumn<QStringList>("intestati");
+        QTest::addColumn<QStringList>("causali");
+        QTest::newRow("no impost: placeholders")
+            << QByteArray() << QStringList{NESSUN_SOGGETTO} << QStringList{NESSUN_SOGGETTO}
+            << QStringList{NESSUNA_CAUSALE};
+        QTest::newRow("negative counters: empty lists")
+            << impost(-1, -2, -32768) << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("counters past the files: blank items")
+            << impost(2, 3, 1) << QStringList{"", "Rossi"} << QStringList{"ACI", "", ""}
+            << QStringList{"Bollo"};
+    }
+    void elenchiSecondoIContatori() {
+        QFETCH(QByteArray, contatori);
+        QFETCH(QStringList, esecutori);
+        QFETCH(QStringList, intestati);
+        QFETCH(QStringList, causali);
+        scriviFile(NOME_ARCHESECUTORI, esec("Rossi"));
+        scriviFile(NOME_ARCHINTESTATI, inte("1", "ACI"));
+        scriviFile(NOME_ARCHCAUSALI, caus("Bollo"));
+        if (!contatori.isEmpty())
+            scriviFile(NOME_IMPOST, contatori);
+        auto p = avvia();
+        QCOMPARE(testi(p->inf->lstElenco), esecutori);
+        QCOMPARE(testi(p->inf->lstElenco2), intestati);
+        QCOMPARE(testi(p->inf->lstElenco3), causali);
+    }
+
+    // A click fills exactly the fields the archive stores, from the first matching record.
+    void selezioneRiempieIlVersamento_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<QStringList>("campi"); // "field=value"
+        QTest::newRow("payer with first name")
+            << int(Archivio::esecutori) << 5
+            << QStringList{"cognome=Rossi", "nome=Mario", "indirizzo=Via Roma 1", "cap=00100",
+                           "localita=Roma"};
+        QTest::newRow("payer without first name")
+            << int(Archivio::esecutori) << 4
+            << QStringList{"cognome=Rossi", "nome=", "indirizzo=Via Po 3", "cap=10124",
+                           "localita=Torino"};
+        QTest::newRow("account holder")
+            << int(Archivio::intestati) << 1
+            << QStringList{"conto=000011112222", "intestato1=ACI", "intestato2=Automobile Club"};
+        QTest::newRow("reason") << int(Archivio::causali) << 0
+                                << QStringList{"causale1=Tassa rifiuti", "causale2=anno 2024"};
+    }
+    void selezioneRiempieIlVersamento() {
+        QFETCH(int, archivio);
+        QFETCH(int, riga);
+        QFETCH(QStringList, campi);
+        archiviTipici();
+        auto p = avvia();
+        const QStringList nomi = {
+            "conto",    "importo", "importoLettere", "intestato1", "intestato2", "causale1",
+            "causale2", "cognome", "nome",           "indirizzo",  "cap",        "localita"};
+        // The focus goes to the list first: an edit box open on the slip would otherwise hand
+        // its own text to its field when the click takes the focus away.
+        QListWidget* l = p->elenco(Archivio(archivio));
+        l->activateWindow();
+        l->setFocus();
+        QApplication::processEvents();
+        Versamento atteso;
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            atteso.valori[i] = QStringLiteral("prima ") + nomi[i];
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            p->inf->impostaCampo(Campo(i), atteso.valori[i]);
+        for (const QString& c : campi)
+            atteso.valori[nomi.indexOf(c.section('=', 0, 0))] = c.section('=', 1);
+
+        p->clicca(l, riga);
+        QCOMPARE(p->inf->versamento(), atteso);
+        QVERIFY(p->d.messaggi.isEmpty());
+    }
+
+    // From the keyboard: move to an entry and press Enter.
+    void selezioneDaTastiera() {
+        archiviTipici();
+        auto p = avvia();
+        QListWidget* l = p->inf->lstElenco2;
+        l->setFocus();
+        l->setCurrentRow(1);
+        QTest::keyClick(l, Qt::Key_Return);
+        QCOMPARE(p->inf->campo(Campo::intestato1), QStringLiteral("ACI"));
+        QCOMPARE(p->inf->campo(Campo::conto), QStringLiteral("000011112222"));
+    }
+
+    void selezioneSenzaCorrispondenza_data() {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<QByteArray>("contatori");
+        QTest::newRow("placeholder") << QByteArray() << impost(0, 0, 0);
+        QTest::newRow("three spaces inside the surname") << esec("De   Santis") << impost(1, 0, 0);
+    }
+    void selezioneSenzaCorrispondenza() {
+        QFETCH(QByteArray, archivio);
+        QFETCH(QByteArray, contatori);
+        if (!archivio.isEmpty())
+            scriviFile(NOME_ARCHESECUTORI, archivio);
+        scriviFile(NOME_IMPOST, contatori);
+        auto p = avvia();
+        p->compila({{Campo::cognome, "Bianchi"}, {Campo::importo, "10,00"}});
+        const Versamento prima = p->inf->versamento();
+        p->clicca(p->inf->lstElenco, 0);
+        QCOMPARE(p->inf->versamento(), prima);
+    }
+
+    // Saving into an empty archive takes the placeholder away; deleting the only entry brings
+    // it back and removes the file. Button and menu command do the same.
+    void segnapostoVaEViene_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("dalBottone");
+        QTest::addColumn<QString>("voce");
+        QTest::newRow("payer, button") << int(Archivio::esecutori) << true << "Rossi   Mario";
+        QTest::newRow("payer, menu") << int(Archivio::esecutori) << false << "Rossi   Mario";
+        QTest::newRow("account holder, button") << int(Archivio::intestati) << true << "ACI";
+        QTest::newRow("account holder, menu") << int(Archivio::intestati) << false << "ACI";
+        QTest::newRow("reason, button") << int(Archivio::causali) << true << "Bollo auto";
+        QTest::newRow("reason, menu") << int(Archivio::causali) << false << "Bollo auto";
+    }
+    void segnapostoVaEViene() {
+        QFETCH(int, archivio);
+        QFETCH(bool, dalBottone);
+        QFETCH(QString, voce);
+        const auto a = Archivio(archivio);
+        const DescrizioneArchivio& d = descrizione(a);
+        auto p = avvia();
+        p->compila({{Campo::cognome, " Rossi "},
+                    {Campo::nome, "Mario"},
+                    {Campo::intestato1, "ACI"},
+                    {Campo::causale1, "Bollo auto"}});
+        QListWidget* l = p->elenco(a);
+        QCOMPARE(testi(l), QStringList{d.segnaposto});
+
+        const std::map<Archivio, std::pair<QPushButton*, QAction*>> comandi = {
+            {Archivio::esecutori, {p->inf->Command4, p->w.mnuminsesec}},
+            {Archivio::intestati, {p->inf->Command5, p->w.mnuminsint}},
+            {Archivio::causali, {p->inf->Command6, p->w.mnuminscaus}}};
+        if (dalBottone)
+            QTest::mouseClick(comandi.at(a).first, Qt::LeftButton);
+        else
+            comandi.at(a).second->trigger();
+        QCOMPARE(testi(l), QStringList{voce});
+        QCOMPARE(contatore(d), qint16(1));
+        QCOMPARE(contenuto(NOME_IMPOST).mid((d.recordContatore - 1) * 4, 4),
+                 QByteArray::fromHex("01000000"));
+
+        p->d.risposte = {true};
+        const std::map<Archivio, QAction*> cancella = {{Archivio::esecutori, p->w.mnumesec},
+                                                       {Archivio::intestati, p->w.mnumintest},
+                                                       {Archivio::causali, p->w.mnumcausal}};
+        cancella.at(a)->trigger();
+        QCOMPARE(testi(l), QStringList{d.segnaposto});
+        QCOMPARE(contatore(d), qint16(0));
+        QVERIFY(!QFile::exists(percorsoFile(d.nomeFile)));
+        QCOMPARE(p->d.messaggi, QList<M>{domanda(d.domandaCancellazione, CONFERMA_CANCELLAZIONE)});
+        QCOMPARE(p->inf->campo(Campo::cognome), QStringLiteral(" Rossi ")); // slip unchanged
+    }
+
+    // New payers take their alphabetical place; the other lists grow at the end.
+    void nuovaVoceAlSuoPosto() {
+        archiviTipici();
+        auto p = avvia();
+        p->compila({{Campo::cognome, "Bianchi"},
+                    {Campo::intestato1, "Agenzia delle Entrate"},
+                    {Campo::causale1, "Abbonamento"}});
+        p->w.mnuminsesec->trigger();
+        p->w.mnuminsint->trigger();
+        p->w.mnuminscaus->trigger();
+        QCOMPARE(testi(p->inf->lstElenco),
+                 (QStringList{"Bianchi", "D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo",
+                              "Esposito   Ciro", "Rossi", "Rossi   Mario", "Zanetti   Luca"}));
+        QCOMPARE(testi(p->inf->lstElenco2),
+                 (QStringList{"Comune di Roma", "ACI", "Agenzia delle Entrate"}));
+        QCOMPARE(testi(p->inf->lstElenco3),
+                 (QStringList{"Tassa rifiuti", "Bollo auto", "Abbonamento"}));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(8, 3, 3));
+        QVERIFY(p->d.messaggi.isEmpty());
+    }
+
+    void campoObbligatorioVuoto_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("save payer") << "mnuminsesec"
+                                    << "Non è indicato il cognome di chi esegue il bollettino, per "
+                                       "cui non è possibile inserirlo nella lista.";
+        QTest::newRow("save account holder")
+            << "mnuminsint"
+            << "Non è indicato nessun intestato, per cui non è possibile inserirlo nella lista. Si "
+               "ricorda che deve essere riempita la prima riga dell'intestatario.";
+        QTest::newRow("save reason")
+            << "mnuminscaus"
+            << "Non è indicata nessuna causale, per cui non è possibile inserirla nella lista. Si "
+               "ricorda che deve essere riempita la prima riga.";
+        QTest::newRow("delete payer")
+            << "mnumesec"
+            << "Per riconoscere e cancellare un soggetto dall'elenco c'è bisogno del cognome.";
+        QTest::newRow("delete account holder")
+            << "mnumintest"
+            << "Per riconoscere e cancellare un soggetto intestato dall'elenco c'è bisogno di "
+               "riempire la prima riga.";
+        QTest::newRow("delete reason") << "mnumcausal"
+                                       << "Per riconoscere e cancellare una causale dall'elenco "
+                                          "c'è bisogno di riempire la prima riga.";
+    }
+    void campoObbligatorioVuoto() {
+        QFETCH(QString, comando);
+        QFETCH(QString, messaggio);
+        archiviTipici();
+        auto p = avvia();
+        // Every field but the three required ones is filled.
+        p->compila({{Campo::nome, "Mario"}, {Campo::intestato2, "x"}, {Campo::causale2, "y"}});
+        p->w.findChild<QAction*>(comando)->trigger();
+        QCOMPARE(p->d.messaggi, QList<M>{avviso(messaggio)});
+        QCOMPARE(contenuto(NOME_IMPOST), impost(7, 2, 2));
+    }
+
+    // A line of spaces is not empty: it passes the check and is stored blank.
+    void causaleDiSoliSpazi() {
+        auto p = avvia();
+        p->compila({{Campo::causale1, "   "}, {Campo::causale2, "seconda"}});
+        p->inf->Command6->click();
+        QCOMPARE(testi(p->inf->lstElenco3), QStringList{QString()});
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI), caus("", "seconda"));
+    }
+
+    void sostituzione_data() {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("yes replaces") << true;
+        QTest::newRow("no changes nothing") << false;
+    }
+    void sostituzione() {
+        QFETCH(bool, si);
+        archiviTipici();
+        auto p = avvia();
+        p->compila({{Campo::causale1, "  Bollo auto"}, {Campo::causale2, "targa ZZ999ZZ"}});
+        p->d.risposte = {si};
+        p->inf->Command6->click();
+        QCOMPARE(p->d.messaggi,
+                 QList<M>{domanda("In elenco esiste già la causale. Si vuole sovrascrivere i dati?",
+                                  CONFERMA_SOSTITUZIONE)});
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI),
+                 caus("Tassa rifiuti", "anno 2024") +
+                     caus("Bollo auto", si ? "targa ZZ999ZZ" : "targa AB123CD"));
+        QCOMPARE(testi(p->inf->lstElenco3), (QStringList{"Tassa rifiuti", "Bollo auto"}));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(7, 2, 2));
+    }
+
+    // A reason longer than its field, saved twice: the second save finds the first.
+    void causaleLungaSalvataDueVolte() {
+        auto p = avvia();
+        const QString lunga = QStringLiteral("Contributo ").repeated(9); // 99 characters
+        p->compila({{Campo::causale1, lunga}});
+        p->w.mnuminscaus->trigger();
+        p->d.risposte = {true};
+        p->w.mnuminscaus->trigger();
+        QCOMPARE(p->d.messaggi.size(), 1);
+        QCOMPARE(p->d.messaggi.first().titolo, CONFERMA_SOSTITUZIONE);
+        QCOMPARE(nCausali, qint16(1));
+        QCOMPARE(p->inf->lstElenco3->count(), 1);
+    }
+
+    // The account holder's button shows each record it compares, twice per record; the menu
+    // command shows nothing.
+    void confrontiDelBottoneIntestatario() {
+        scriviFile(NOME_ARCHINTESTATI,
+                   inte("1", "Comune di Roma") + inte("2", "ACI") + inte("3", "INPS"));
+        scriviFile(NOME_IMPOST, impost(0, 3, 0));
+        auto p = avvia();
+        p->compila({{Campo::intestato1, " Enel "}});
+        p->inf->Command5->click();
+        const QString t = QStringLiteral("Tarvessi");
+        QCOMPARE(p->d.messaggi, (QList<M>{avviso(f("Comune di Roma", 34), t), avviso(" Enel ", t),
+                                          avviso(f("ACI", 34), t), avviso(" Enel ", t),
+                                          avviso(f("INPS", 34), t), avviso(" Enel ", t)}));
+        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI", "INPS", "Enel"}));
+
+        p->d.messaggi.clear();
+        p->compila({{Campo::intestato1, "Telecom"}});
+        p->w.mnuminsint->trigger();
+        QVERIFY(p->d.messaggi.isEmpty());
+        QCOMPARE(nIntestati, qint16(5));
+    }
+
+    // The question comes first; only after Yes does the search tell that the key is unknown.
+    void domandaPrimaDellaRicerca_data() {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void domandaPrimaDellaRicerca() {
+        QFETCH(bool, si);
+        archiviTipici();
+        auto p = avvia();
+        // A payer with that surname and a first name is not the one without.
+        p->compila({{Campo::cognome, "Esposito"}});
+        p->d.risposte = {si};
+        p->w.mnumesec->trigger();
+        QList<M> attesi = {
+            domanda("Sei sicuro di voler cancellare il soggetto?", CONFERMA_CANCELLAZIONE)};
+        if (si)
+            attesi << avviso(
+                "Il nome del soggetto da cancellare non è mai stato salvato nell'elenco");
+        QCOMPARE(p->d.messaggi, attesi);
+        QCOMPARE(nEsecutori, qint16(7));
+        QCOMPARE(p->inf->lstElenco->count(), 7);
+    }
+
+    void cancellaDaArchivioVuoto() {
+        auto p = avvia();
+        p->compila({{Campo::causale1, "Bollo"}});
+        p->w.mnumcausal->trigger();
+        QCOMPARE(p->d.messaggi, QList<M>{avviso("Non ci sono causali inserite nell'elenco.")});
+    }
+
+    // Deleting a middle payer: the list keeps the others in order, file and "impost" follow.
+    void cancellaUnEsecutore() {
+        archiviTipici();
+        auto p = avvia();
+        p->compila({{Campo::cognome, "Rossi"}, {Campo::nome, "Mario"}});
+        p->d.risposte = {true};
+        p->w.mnumesec->trigger();
+        QCOMPARE(testi(p->inf->lstElenco),
+                 (QStringList{"D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo", "Esposito   Ciro",
+                              "Rossi", "Zanetti   Luca"}));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI),
+                 esec("Zanetti", "Luca") + esec("de Luca", "Anna") + esec("Éboli", "Carlo") +
+                     esec("D'Amico", "Ugo") + esec("Rossi", "", "Via Po 3", "10124", "Torino") +
+                     esec("Esposito", "Ciro"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(6, 2, 2));
+        // Saving at once puts the entry back, as the new last record.
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
+        QCOMPARE(p->inf->lstElenco->count(), 7);
+    }
+
+    // An archive that could not be read when the form loaded leaves its list empty, without a
+    // message. Once the file is readable again, a deletion rebuilds the list from the archive
+    // instead of leaving it out of step with the counter.
+    void elencoRicostruitoDopoUnaLetturaFallita() {
+        scriviFile(NOME_IMPOST, impost(3, 0, 0));
+        const QString archivio = QDir::currentPath() + NOME_ARCHESECUTORI;
+        QVERIFY(QDir().mkpath(archivio + "/x"));
+        auto p = avvia();
+        QCOMPARE(testi(p->inf->lstElenco), QStringList());
+        QVERIFY(p->d.messaggi.isEmpty());
+
+        QVERIFY(QDir(archivio).removeRecursively());
+        scriviFile(NOME_ARCHESECUTORI,
+                   esec("Rossi", "Mario") + esec("Bianchi", "Anna") + esec("Verdi"));
+        p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, "Anna"}});
+        p->d.risposte = {true};
+        p->w.mnumesec->trigger();
+        QCOMPARE(testi(p->inf->lstElenco), (QStringList{"Rossi   Mario", "Verdi"}));
+        QCOMPARE(nEsecutori, qint16(2));
+    }
+
+    void cancellaElencoLasciaGliAltri_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("payers") << int(Archivio::esecutori) << "mnumcancesec";
+        QTest::newRow("account holders") << int(Archivio::intestati) << "mnumcancintest";
+        QTest::newRow("reasons") << int(Archivio::causali) << "mnumcanccaus";
+    }
+    void cancellaElencoLasciaGliAltri() {
+        QFETCH(int, archivio);
+        QFETCH(QString, comando);
+        const auto a = Archivio(archivio);
+        archiviTipici();
+        auto p = avvia();
+        std::map<Archivio, QStringList> prima;
+        for (Archivio altro : tuttiGliArchivi())
+            prima[altro] = testi(p->elenco(altro));
+        p->d.risposte = {true};
+        p->w.findChild<QAction*>(comando)->trigger();
+        QCOMPARE(p->d.messaggi, QList<M>{domanda("Sei sicuro di voler cancellare l'intero elenco?",
+                                                 CONFERMA_CANCELLAZIONE)});
+        for (Archivio altro : tuttiGliArchivi()) {
+            const DescrizioneArchivio& d = descrizione(altro);
+            if (altro == a) {
+                QCOMPARE(testi(p->elenco(altro)), QStringList{d.segnaposto});
+                QVERIFY(!QFile::exists(percorsoFile(d.nomeFile)));
+            } else {
+                QCOMPARE(testi(p->elenco(altro)), prima[altro]);
+                QVERIFY(QFile::exists(percorsoFile(d.nomeFile)));
+            }
+        }
+        QCOMPARE(contenuto(NOME_IMPOST),
+                 impost(a == Archivio::esecutori ? 0 : 7, a == Archivio::intestati ? 0 : 2,
+                        a == Archivio::causali ? 0 : 2));
+
+        // Again, now that it is empty and has no file: the question, then nothing at all.
+        p->d.messaggi.clear();
+        p->d.risposte = {true};
+        p->w.findChild<QAction*>(comando)->trigger();
+        QCOMPARE(p->d.messaggi.size(), 1);
+    }
+
+    // A failing file operation: an "ATTENZIONE" box says so, and counter, "impost" and list
+    // stay as they were. The fault is a directory where a file should be, put there before the
+    // command or while its question is on screen.
+    void guastoLasciaTuttoComEra_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("inIntralcio");
+        QTest::addColumn<bool>("allaDomanda");
+        QTest::addColumn<QString>("inizio");
+        QTest::newRow("save payer, archive unusable")
+            << "mnuminsesec" << NOME_ARCHESECUTORI << false << "I dati non sono stati salvati";
+        QTest::newRow("save reason, impost unusable")
+            << "mnuminscaus" << NOME_IMPOST << false << "I dati non sono stati salvati";
+        QTest::newRow("replace account holder, archive unusable")
+            << "mnuminsint" << NOME_ARCHINTESTATI << true << "I dati non sono stati salvati";
+        QTest::newRow("delete payer, canc unusable")
+            << "mnumesec" << NOME_CANC << false << "La voce non è stata cancellata";
+        QTest::newRow("delete payer, archive unusable")
+            << "mnumesec" << NOME_ARCHESECUTORI << true << "La voce non è stata cancellata";
+        QTest::newRow("delete reason, impost unusable")
+            << "mnumcausal" << NOME_IMPOST << false << "La voce non è stata cancellata";
+        QTest::newRow("empty account holders, impost unusable")
+            << "mnumcancintest" << NOME_IMPOST << false << "L'elenco non è stato cancellato";
+    }
+    void guastoLasciaTuttoComEra() {
+        QFETCH(QString, comando);
+        QFETCH(QString, inIntralcio);
+        QFETCH(bool, allaDomanda);
+        QFETCH(QString, inizio);
+        archiviTipici();
+        auto p = avvia();
+        // The slip names entries already in the archives where the command needs one.
+        const bool esistente = comando != "mnuminsesec" && comando != "mnuminscaus";
+        p->compila({{Campo::cognome, esistente ? "Esposito" : "Nuovo"},
+                    {Campo::nome, esistente ? "Ciro" : ""},
+                    {Campo::intestato1, "ACI"},
+                    {Campo::causale1, esistente ? "Bollo auto" : "Nuova"}});
+        std::map<Archivio, QStringList> elenchi;
+        for (Archivio a : tuttiGliArchivi())
+            elenchi[a] = testi(p->elenco(a));
+        const QString percorso = QDir::currentPath() + inIntralcio;
+        const auto intralcia = [percorso] {
+            QFile::remove(percorso);
+            QDir().mkpath(percorso + "/x");
+        };
+        if (allaDomanda)
+            p->d.mentreAperto = [intralcia](const M& m) {
+                if (m.tipo == "domanda")
+                    intralcia();
+            };
+        else
+            intralcia();
+
+        p->d.risposte = {true};
+        p->w.findChild<QAction*>(comando)->trigger();
+        // Saving a new entry asks nothing; every other command asks first.
+        const bool domanda = comando != "mnuminsesec" && comando != "mnuminscaus";
+        QCOMPARE(p->d.messaggi.size(), domanda ? 2 : 1);
+        QCOMPARE(p->d.messaggi.first().tipo, domanda ? "domanda" : "avviso");
+        const M ultimo = p->d.messaggi.last();
+        QCOMPARE(ultimo.titolo, ATTENZIONE);
+        QVERIFY2(ultimo.testo.startsWith(inizio), qPrintable(ultimo.testo));
+        for (Archivio a : tuttiGliArchivi())
+            QCOMPARE(testi(p->elenco(a)), elenchi[a]);
+        QCOMPARE(nEsecutori, qint16(7));
+        QCOMPARE(nIntestati, qint16(2));
+        QCOMPARE(nCausali, qint16(2));
+        QDir(percorso).removeRecursively();
+        if (inIntralcio != NOME_IMPOST)
+            QCOMPARE(contenuto(NOME_IMPOST), impost(7, 2, 2));
+        QVERIFY(!QFile::exists(percorsoFile(NOME_CANC)));
+    }
+
+    void elencoPieno() {
+        auto p = avvia();
+        nCausali = MAX_VOCI;
+        p->compila({{Campo::causale1, "Una di troppo"}});
+        const QStringList prima = testi(p->inf->lstElenco3);
+        p->w.mnuminscaus->trigger();
+        QCOMPARE(p->d.messaggi.size(), 1);
+        QCOMPARE(p->d.messaggi.first().titolo, ATTENZIONE);
+        QVERIFY(p->d.messaggi.first().testo.contains("32767"));
+        QCOMPARE(nCausali, qint16(MAX_VOCI));
+        QCOMPARE(testi(p->inf->lstElenco3), prima);
+        QCOMPARE(contenuto(NOME_IMPOST), QByteArray()); // untouched since start-up made it
+    }
+};
+
+QTEST_MAIN(TstArchiviUi)
+#include "tst_archivi_ui.moc"
