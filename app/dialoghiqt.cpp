@@ -1,6 +1,7 @@
 #include "app/dialoghiqt.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -26,8 +27,8 @@ bool DialoghiQt::erroreAvvio(const QString& testo) {
                     m_genitore);
     box.setTextFormat(Qt::PlainText);
     // Without a way out a file that stays unreadable would keep the user in this box forever.
-    QPushButton* esci = box.addButton(QStringLiteral("Esci dal programma"),
-                                      QMessageBox::RejectRole);
+    QPushButton* esci =
+        box.addButton(QStringLiteral("Esci dal programma"), QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return box.clickedButton() != esci;
@@ -44,9 +45,16 @@ QString DialoghiQt::nomeFileSalva(const QString& filtro) {
 
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {
     QPrintDialog dialogo(&stampante, m_genitore);
+    dialogo.setWindowTitle(QStringLiteral("Imposta stampante"));
     // Printer, paper and orientation only: no page range, selection or current page.
     dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // This dialog sets up, it does not print: its confirming button says so.
+    if (auto* pulsanti = dialogo.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return dialogo.exec() == QDialog::Accepted;
 }
 
-void DialoghiQt::beep() { QApplication::beep(); }
+void DialoghiQt::beep() {
+    QApplication::beep();
+}
