@@ -24,10 +24,9 @@
 #include <QVBoxLayout>
 
 FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent) : QMainWindow(parent), m_cmdialog(cmdialog) {
-    inizializzaRisorse();
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
-    setWindowIcon(QIcon(QStringLiteral(":/tarvessi.png")));
+    setWindowIcon(QIcon(immagineIcona()));
     m_cmdialog.impostaGenitore(this);
     costruisciMenu();
 
@@ -39,6 +38,7 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent) : QMainWindow(parent), m_cmd
     colonna->setSpacing(0);
     m_area = new QMdiArea(centro);
     m_area->setObjectName(QStringLiteral("areaMDI"));
+    m_area->setFocusPolicy(Qt::NoFocus);
     colonna->addWidget(m_area, 1);
     Picture2 = new QWidget(centro);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -175,6 +175,11 @@ bool FrmMDI::avvia() {
     collegaStampa(*this, *m_frmINF);
     QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);
     sotto->setObjectName(QStringLiteral("finestraINF"));
+    // The form's frame and the workspace are no controls of the form: a click on the form's
+    // background must not take the focus from the open field, and no system menu or key may
+    // close the form.
+    sotto->setFocusPolicy(Qt::NoFocus);
+    sotto->setSystemMenu(nullptr);
     m_frmINF->carica([this] { chiudiAttesa(); });
     sotto->showMaximized();
     show();

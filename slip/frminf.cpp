@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -80,7 +79,6 @@ const QColor gialloPallido(255, 255, 192);
 } // namespace
 
 FrmINF::FrmINF(QLabel* etcStato, QWidget* parent) : QWidget(parent), m_etcStato(etcStato) {
-    inizializzaRisorse();
     setObjectName(QStringLiteral("frmINF"));
     setFont(stile::carattere());
     sfondoLilla(this);
@@ -101,7 +99,7 @@ void FrmINF::costruisciCornice() {
     sfondoLilla(Frame1);
 
     Picture1 = nuovaEtichetta(Frame1, "Picture1", rettangoloTwip(120, 240, 495, 495));
-    Picture1->setPixmap(QPixmap(QStringLiteral(":/tarvessi.png")));
+    Picture1->setPixmap(immagineIcona());
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFocusPolicy(Qt::StrongFocus);
 
@@ -120,7 +118,7 @@ void FrmINF::costruisciCornice() {
     Label6->setFont(stile::carattereTitolo(20.25));
 
     Picture2 = nuovaEtichetta(Frame1, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
-    Picture2->setPixmap(QPixmap(QStringLiteral(":/bollettino_schermo.png")));
+    Picture2->setPixmap(immagineBollettino());
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setFocusPolicy(Qt::StrongFocus);
 

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +91,11 @@ private slots:
         QCOMPARE(caselleVisibili(f), QStringList{QStringLiteral("Text6")});
         QCOMPARE(stato(), QStringLiteral("Indicare il numero di conto corrente."));
         QCOMPARE(f->versamento(), Versamento{});
+        // The slip picture is there behind the fields, shown unscaled.
+        QCOMPARE(f->Picture2->pixmap().size(), QSize(525, 399));
+        QCOMPARE(f->Picture2->pixmap().toImage().pixelColor(0, 0).red(),
+                 f->Picture2->pixmap().toImage().pixelColor(0, 0).green());
+        QVERIFY(!m_mdi->windowIcon().isNull());
     }
 
     void ordineDaTastiera_data() {
@@ -357,6 +363,16 @@ private slots:
         QCOMPARE(f->Text6->text(), QStringLiteral("77"));
         QCOMPARE(f->campo(Campo::conto), QString());
         QCOMPARE(stato(), suggerimento(Campo::conto));
+    }
+
+    void clicSulloSfondo() {
+        // The frames and the form's background take no focus: the open field stays open.
+        digita(f->Text6, QStringLiteral("31"));
+        QTest::mouseClick(f->Frame1, Qt::LeftButton, {}, QPoint(f->Frame1->width() / 2, 4));
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(2, f->height() - 2));
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QVERIFY(f->Text6->isVisible());
+        QCOMPARE(f->campo(Campo::conto), QString());
     }
 
     void puntatoreSulModulo() {

@@ -2,10 +2,15 @@
 // and the program's 16-colour icon (32 x 32). The field boxes come from the same table that
 // places the form's labels and edit boxes, so every value falls inside its box.
 //
-//   genera_schermo <output folder>     writes bollettino_schermo.png and tarvessi.png
+//   genera_schermo <output folder> [--png]
+//
+// writes bollettino_schermo.grigio and tarvessi.argb, the raw pixels the program loads (see
+// resources/risorse.h), and with --png also PNG copies to look at.
 
+#include "resources/risorse.h"
 #include "slip/campi.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -38,7 +43,7 @@ void scriviA(QPainter& p, const QRect& r, int allineamento, const QString& testo
 }
 
 QImage bollettino() {
-    QImage img(525, 399, QImage::Format_RGB32);
+    QImage img(LARGHEZZA_BOLLETTINO, ALTEZZA_BOLLETTINO, QImage::Format_RGB32);
     img.fill(QColor(214, 214, 214));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -131,7 +136,7 @@ QImage icona() {
     const QList<QRgb> vga = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
                              0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
                              0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
-    QImage img(32, 32, QImage::Format_ARGB32);
+    QImage img(LATO_ICONA, LATO_ICONA, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     // A slip: white paper with a blue header, lines for the fields and a green banner.
@@ -146,30 +151,46 @@ QImage icona() {
     p.fillRect(QRect(20, 20, 8, 5), QColor(vga[10]));
     p.fillRect(QRect(21, 21, 6, 3), QColor(vga[2]));
     p.end();
-    QList<QRgb> tavola = vga;
-    tavola.append(qRgba(0, 0, 0, 0)); // transparency
-    QImage indicizzata(32, 32, QImage::Format_Indexed8);
-    indicizzata.setColorTable(tavola);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
+    // Keep strictly to the palette, whatever the painter did at the edges.
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
             const QRgb c = img.pixel(x, y);
-            indicizzata.setPixel(x, y,
-                                 qAlpha(c) == 0 ? 16 : int(qMax(0, vga.indexOf(c | 0xff000000))));
+            if (qAlpha(c) != 0 && !vga.contains(c | 0xff000000))
+                img.setPixel(x, y, vga[0]);
         }
-    return indicizzata;
+    return img;
+}
+
+bool scriviGrezzo(const QString& percorso, const QImage& img) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto riga = reinterpret_cast<const char*>(img.constScanLine(y));
+        const qint64 byte = qint64(img.width()) * img.depth() / 8;
+        if (f.write(riga, byte) != byte)
+            return false;
+    }
+    return f.flush();
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: genera_schermo <cartella>\n");
+    const bool png = argc == 3 && QByteArray(argv[2]) == "--png";
+    if (argc != 2 && !png) {
+        std::fprintf(stderr, "uso: genera_schermo <cartella> [--png]\n");
         return 2;
     }
-    const QString cartella = QString::fromLocal8Bit(argv[1]);
-    if (!bollettino().save(cartella + QStringLiteral("/bollettino_schermo.png")) ||
-        !icona().save(cartella + QStringLiteral("/tarvessi.png"))) {
+    const QString cartella = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
+    const QImage slip = bollettino(), simbolo = icona();
+    bool ok = scriviGrezzo(cartella + QStringLiteral("bollettino_schermo.grigio"), slip) &&
+              scriviGrezzo(cartella + QStringLiteral("tarvessi.argb"), simbolo);
+    if (png)
+        ok = ok && slip.save(cartella + QStringLiteral("bollettino_schermo.png")) &&
+             simbolo.save(cartella + QStringLiteral("tarvessi.png"));
+    if (!ok) {
         std::fprintf(stderr, "genera_schermo: impossibile scrivere in %s\n", argv[1]);
         return 1;
     }
