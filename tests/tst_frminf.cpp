@@ -44,6 +44,12 @@ void digita(QWidget* w, const QString& testo) {
     }
 }
 
+// A character filter of another part of the program that swallows every key.
+class Inghiotte : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress; }
+};
+
 QStringList caselleVisibili(FrmINF* f) {
     QStringList visibili;
     for (Campo c : ordineCampi)
@@ -139,6 +145,25 @@ private slots:
         // Up in the account number goes nowhere.
         QCOMPARE(QApplication::focusWidget(), f->Text6);
         QVERIFY(f->Text6->isVisible());
+    }
+
+    void navigazionePrimaDiAltriFiltri() {
+        // The amount's filter is installed on Text1 before the form loads; whatever it does with
+        // Enter, the move to the next field has already happened (key-down before key-press).
+        QLabel stato;
+        FrmINF g(&stato);
+        Inghiotte filtro;
+        g.Text1->installEventFilter(&filtro);
+        g.carica([] {});
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.apriCampo(Campo::importo);
+        QTest::keyClick(g.Text1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), g.Text2);
+        QTest::keyClick(g.Text2, Qt::Key_Up);
+        QTest::keyClick(g.Text1, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), g.Text6);
     }
 
     void filtriTasti_data() {
