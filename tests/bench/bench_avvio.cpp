@@ -8,9 +8,9 @@
 // at that moment. All three load the same libraries: the difference is the work after main().
 // Tarvessi starts in a scratch data folder holding the shipped municipality list.
 
+#include "app/applicazione.h"
 #include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
-#include "app/traduzioni.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -41,7 +42,9 @@ int quandoInattivo(QApplication& app, QWidget& w) {
     while (!(w.windowHandle() && w.windowHandle()->isExposed()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QTimer::singleShot(0, &app, [&] {
-        std::printf("pronto %ld\n", piccoMemoriaKb());
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::printf("pronto %ld %.3f\n", piccoMemoriaKb(), cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
         std::fflush(stdout);
         w.close();
         app.quit();
@@ -69,7 +72,7 @@ int figlioTesto(int argc, char* argv[]) {
 
 int figlioTarvessi(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    installaTraduzioni(app);
+    preparaApplicazione(app);
     DialoghiQt dialoghi;
     FrmMDI w(dialoghi);
     if (!w.avvia())
@@ -78,7 +81,8 @@ int figlioTarvessi(int argc, char* argv[]) {
 }
 
 struct Misura {
-    double ms;
+    double ms;    // wall clock, from starting the process
+    double msCpu; // processor time of the process, less disturbed by a busy machine
     long kb;
 };
 
@@ -95,9 +99,10 @@ bool misura(const QString& modo, const QString& cartella, Misura& m) {
     m.ms = double(t.nsecsElapsed()) / 1e6;
     p.waitForFinished(30000);
     const QList<QByteArray> parti = uscita.trimmed().split(' ');
-    if (parti.size() != 2 || parti[0] != "pronto")
+    if (parti.size() != 3 || parti[0] != "pronto")
         return false;
     m.kb = parti[1].toLong();
+    m.msCpu = parti[2].toDouble();
     return true;
 }
 
@@ -126,7 +131,7 @@ int main(int argc, char* argv[]) {
 
     const QStringList modi = {QStringLiteral("--nudo"), QStringLiteral("--testo"),
                               QStringLiteral("--tarvessi")};
-    std::vector<std::vector<double>> tempi(3), picchi(3);
+    std::vector<std::vector<double>> tempi(3), cpu(3), picchi(3);
     // One warm-up of each fills the file cache, then the three alternate.
     for (int giro = -1; giro < giri; ++giro) {
         for (int k = 0; k < 3; ++k) {
@@ -138,6 +143,7 @@ int main(int argc, char* argv[]) {
             }
             if (giro >= 0) {
                 tempi[k].push_back(m.ms);
+                cpu[k].push_back(m.msCpu);
                 picchi[k].push_back(double(m.kb) / 1024);
             }
         }
@@ -148,12 +154,13 @@ int main(int argc, char* argv[]) {
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData(),
                 giri);
     for (int k = 0; k < 3; ++k)
-        std::printf("%-32s %7.1f ms  picco %6.1f MB\n", nomi[k], mediana(tempi[k]),
-                    mediana(picchi[k]));
+        std::printf("%-32s %7.1f ms (processore %6.1f ms)  picco %6.1f MB\n", nomi[k],
+                    mediana(tempi[k]), mediana(cpu[k]), mediana(picchi[k]));
     const double tn = mediana(tempi[0]), tt = mediana(tempi[2]);
+    const double cn = mediana(cpu[0]), ct = mediana(cpu[2]);
     const double mn = mediana(picchi[0]), mt = mediana(picchi[2]);
-    std::printf("Tarvessi / finestra nuda: tempo x%.2f (obiettivo 1.30), memoria +%.1f MB "
-                "(obiettivo 15)\n",
-                tt / tn, mt - mn);
+    std::printf("Tarvessi / finestra nuda: tempo x%.2f (processore x%.2f; obiettivo 1.30), "
+                "memoria +%.1f MB (obiettivo 15)\n",
+                tt / tn, ct / cn, mt - mn);
     return tt / tn <= 1.3 && mt - mn <= 15 ? 0 : 2;
 }
