@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QStringView>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 // 0x80..0x9F; the five bytes Windows-1252 leaves undefined map to the C1 control of the same
@@ -32,10 +34,14 @@ QByteArray aCp1252(const QString& testo) {
 }
 
 QString daCp1252(const QByteArray& byte) {
-    QString out(byte.size(), Qt::Uninitialized);
+    return daCp1252(byte.constData(), byte.size());
+}
+
+QString daCp1252(const char* byte, qsizetype lunghezza) {
+    QString out(lunghezza, Qt::Uninitialized);
     QChar* d = out.data();
-    for (char b : byte) {
-        const auto u = static_cast<unsigned char>(b);
+    for (qsizetype i = 0; i < lunghezza; ++i) {
+        const auto u = static_cast<unsigned char>(byte[i]);
         *d++ = QChar(u >= 0x80 && u < 0xA0 ? alti[u - 0x80] : char16_t(u));
     }
     return out;
@@ -50,11 +56,12 @@ void scriviTesto(QByteArray& record, int posizione, int larghezza, const QString
 }
 
 QString leggiTesto(const QByteArray& record, int posizione, int larghezza) {
-    QByteArray campo = record.mid(posizione, larghezza);
-    const qsizetype zero = campo.indexOf('\0');
-    if (zero >= 0)
-        campo.truncate(zero);
-    return daCp1252(campo);
+    if (posizione >= record.size())
+        return QString();
+    const char* inizio = record.constData() + posizione;
+    const qsizetype disponibili = std::min<qsizetype>(larghezza, record.size() - posizione);
+    const void* zero = std::memchr(inizio, '\0', std::size_t(disponibili));
+    return daCp1252(inizio, zero ? static_cast<const char*>(zero) - inizio : disponibili);
 }
 
 void scriviIntero(QByteArray& record, int posizione, qint16 valore) {

@@ -8,6 +8,7 @@
 // the files stay readable by every program that reads them, at the cost of that one character.
 QByteArray aCp1252(const QString& testo);
 QString daCp1252(const QByteArray& byte);
+QString daCp1252(const char* byte, qsizetype lunghezza);
 
 // Fixed-width fields inside a record. Text is left-aligned and filled out with spaces; a longer
 // text keeps its first `larghezza` characters. Reading returns the field as it stands, trailing

@@ -5,6 +5,7 @@
 #include "storage/percorsi.h"
 
 #include <QFile>
+#include <cstring>
 
 std::vector<RecComune> tabComuni(NUM_COMUNI);
 
@@ -24,22 +25,28 @@ Esito caricaComuni() {
 
     QFile file(percorsoFile(NOME_LISTA));
     if (!file.open(QIODevice::ReadOnly))
-        return Esito::errore(QStringLiteral("Impossibile leggere %1: %2")
-                                 .arg(file.fileName(), file.errorString()));
+        return Esito::errore(
+            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
     const QByteArray dati = file.read(qint64(NUM_COMUNI) * LUNGHEZZA_COMUNE);
     if (file.error() != QFileDevice::NoError)
-        return Esito::errore(QStringLiteral("Impossibile leggere %1: %2")
-                                 .arg(file.fileName(), file.errorString()));
+        return Esito::errore(
+            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
 
     std::vector<RecComune> righe(NUM_COMUNI);
-    QByteArray record(LUNGHEZZA_COMUNE, '\0');
-    for (int n = 0; n < NUM_COMUNI; ++n) {
-        const qsizetype inizio = qsizetype(n) * LUNGHEZZA_COMUNE;
-        if (inizio >= dati.size())
-            break; // the rest reads as blank rows
-        record = dati.mid(inizio, LUNGHEZZA_COMUNE);
-        record.resize(LUNGHEZZA_COMUNE, '\0');
-        righe[n] = decodificaComune(record);
+    const qsizetype interi = dati.size() / LUNGHEZZA_COMUNE;
+    for (qsizetype n = 0; n < interi; ++n) {
+        const char* r = dati.constData() + n * LUNGHEZZA_COMUNE;
+        auto campo = [](const char* p, int w) {
+            const void* zero = std::memchr(p, '\0', std::size_t(w));
+            return daCp1252(p, zero ? static_cast<const char*>(zero) - p : w);
+        };
+        righe[n] = {campo(r, 30), campo(r + 30, 2), campo(r + 32, 5)};
+    }
+    // A torn last record: its missing bytes read as zero, like any read past the end.
+    if (interi < NUM_COMUNI && dati.size() % LUNGHEZZA_COMUNE != 0) {
+        QByteArray ultimo = dati.mid(interi * LUNGHEZZA_COMUNE);
+        ultimo.resize(LUNGHEZZA_COMUNE, '\0');
+        righe[interi] = decodificaComune(ultimo);
     }
     tabComuni = std::move(righe);
     return Esito::riuscito();

@@ -8,7 +8,8 @@ FileRecord::~FileRecord() {
 }
 
 Esito FileRecord::fallito(const QString& cosa) {
-    return Esito::errore(QStringLiteral("%1 %2: %3").arg(cosa, m_file.fileName(), m_file.errorString()));
+    return Esito::errore(
+        QStringLiteral("%1 %2: %3").arg(cosa, m_file.fileName(), m_file.errorString()));
 }
 
 Esito FileRecord::apri(const QString& percorso, int lunghezzaRecord) {

@@ -6,10 +6,18 @@ namespace {
 QString g_percorsoDati;
 }
 
-void fissaPercorsoDati() { g_percorsoDati = QDir::currentPath(); }
+void fissaPercorsoDati() {
+    g_percorsoDati = QDir::currentPath();
+}
 
-void impostaPercorsoDati(const QString& cartella) { g_percorsoDati = cartella; }
+void impostaPercorsoDati(const QString& cartella) {
+    g_percorsoDati = cartella;
+}
 
-const QString& percorsoDati() { return g_percorsoDati; }
+const QString& percorsoDati() {
+    return g_percorsoDati;
+}
 
-QString percorsoFile(const QString& nomeFile) { return g_percorsoDati + nomeFile; }
+QString percorsoFile(const QString& nomeFile) {
+    return g_percorsoDati + nomeFile;
+}

@@ -4,7 +4,7 @@
 
 // The data directory is the working directory at the moment the program starts: the launcher
 // starts us in the user's data folder. It is taken once and never changes during the run.
-void fissaPercorsoDati();                        // from the current directory
+void fissaPercorsoDati();                          // from the current directory
 void impostaPercorsoDati(const QString& cartella); // explicit, for tests and tools
 const QString& percorsoDati();
 

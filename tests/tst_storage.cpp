@@ -100,18 +100,19 @@ private slots:
         QTest::addColumn<QByteArray>("byte");
         QTest::addColumn<QString>("letto");
         const QString quaranta = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
-        QTest::newRow("troppo lungo") << quaranta << 34 << quaranta.left(34).toLatin1()
-                                      << quaranta.left(34);
+        QTest::newRow("troppo lungo")
+            << quaranta << 34 << quaranta.left(34).toLatin1() << quaranta.left(34);
         QTest::newRow("corto") << QStringLiteral("0123456789") << 34
                                << QByteArray("0123456789") + QByteArray(24, ' ')
                                << QStringLiteral("0123456789") + QString(24, u' ');
         QTest::newRow("accenti") << QStringLiteral("Forlì Cantù è") << 13
-                                 << QByteArray("Forl\xec Cant\xf9 \xe8") << QStringLiteral("Forlì Cantù è");
+                                 << QByteArray("Forl\xec Cant\xf9 \xe8")
+                                 << QStringLiteral("Forlì Cantù è");
         QTest::newRow("euro e virgolette")
             << QStringLiteral("€ “x” …") << 7 << QByteArray("\x80 \x93x\x94 \x85")
             << QStringLiteral("€ “x” …");
-        QTest::newRow("fuori da cp1252") << QStringLiteral("Ωx😀y") << 4 << QByteArray("?x?y")
-                                         << QStringLiteral("?x?y");
+        QTest::newRow("fuori da cp1252")
+            << QStringLiteral("Ωx😀y") << 4 << QByteArray("?x?y") << QStringLiteral("?x?y");
         QTest::newRow("vuoto") << QString() << 2 << QByteArray("  ") << QStringLiteral("  ");
     }
     void campiTesto() {
@@ -195,7 +196,8 @@ private slots:
         QFETCH(int, record);
         QByteArray dati;
         for (int n = 1; n <= record; ++n)
-            dati += recordComune(QStringLiteral("Comune%1").arg(n), "AA", QString::number(n % 100000));
+            dati +=
+                recordComune(QStringLiteral("Comune%1").arg(n), "AA", QString::number(n % 100000));
         scriviFile(NOME_LISTA, dati + "xx"); // a torn last record too
         QVERIFY(caricaComuni().ok);
         QCOMPARE(int(tabComuni.size()), NUM_COMUNI);

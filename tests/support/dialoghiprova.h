@@ -20,10 +20,10 @@ public:
     };
 
     QList<Messaggio> messaggi;
-    QList<bool> risposte;           // for domanda and erroreAvvio, in order
-    QStringList fileDaAprire;       // for nomeFileApri; empty text = cancel
-    QStringList fileDaSalvare;      // for nomeFileSalva
-    QList<bool> risposteStampante;  // for impostaStampante
+    QList<bool> risposte;                               // for domanda and erroreAvvio, in order
+    QStringList fileDaAprire;                           // for nomeFileApri; empty text = cancel
+    QStringList fileDaSalvare;                          // for nomeFileSalva
+    QList<bool> risposteStampante;                      // for impostaStampante
     std::function<void(QPrinter&)> allImpostaStampante; // e.g. choose a queue or a PDF file
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
     int beep_ = 0;

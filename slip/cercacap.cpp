@@ -1,0 +1,59 @@
+#include "slip/cercacap.h"
+
+#include <QCollator>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+bool vuoto(const QString& campo) {
+    return std::all_of(campo.begin(), campo.end(),
+                       [](QChar c) { return c == u' ' || c == QChar(u'\0'); });
+}
+} // namespace
+
+bool eComune(const RecComune& riga) {
+    return !vuoto(riga.comune) && !vuoto(riga.provincia);
+}
+
+void ordinaAllItaliana(QStringList& testi) {
+    // Opening an ICU collator costs far more than a sort of a province's names: keep one.
+    static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));
+    std::stable_sort(testi.begin(), testi.end(), [](const QString& a, const QString& b) {
+        return collatore.compare(a, b) < 0;
+    });
+}
+
+QStringList elencoProvince(const std::vector<RecComune>& tabella) {
+    QSet<QString> viste;
+    QStringList province;
+    const QString* precedente = nullptr;
+    for (const RecComune& riga : tabella) {
+        // "lista" comes grouped by province: most rows repeat the row before and need no lookup.
+        if ((precedente && riga.provincia == *precedente) || !eComune(riga))
+            continue;
+        precedente = &riga.provincia;
+        if (viste.contains(riga.provincia))
+            continue;
+        viste.insert(riga.provincia);
+        province << riga.provincia;
+    }
+    ordinaAllItaliana(province);
+    return province;
+}
+
+QStringList comuniDellaProvincia(const std::vector<RecComune>& tabella, const QString& provincia) {
+    QStringList comuni;
+    for (const RecComune& riga : tabella)
+        if (riga.provincia == provincia && eComune(riga))
+            comuni << riga.comune;
+    ordinaAllItaliana(comuni);
+    return comuni;
+}
+
+const RecComune* cercaComune(const std::vector<RecComune>& tabella, const QString& provincia,
+                             const QString& comune) {
+    for (const RecComune& riga : tabella)
+        if (riga.comune == comune && riga.provincia == provincia && eComune(riga))
+            return &riga;
+    return nullptr;
+}

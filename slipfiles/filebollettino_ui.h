@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class FrmINF;
+class FrmMDI;
+
+// The filter of the three file dialogs; no default extension is added to a typed name.
+inline const QString FILTRO_BOLLETTINO = QStringLiteral("File per Tarvessi (*.trv)");
+
+// The slip-file commands of one main window: "Nuovo bollettino", "Carica bollettino",
+// "Salva bollettino con nome" and the slip form's "Carica dati creati da altri programmi".
+// Made by collegaFileBollettino as a child of the main window (object name "fileBollettino").
+// Every failure after the dialog ends a command without a message, keeping what was done.
+class FileBollettino : public QObject {
+    Q_OBJECT
+public:
+    FileBollettino(FrmMDI& mdi, FrmINF& inf);
+
+    void nuovo();
+    void carica(); // also puts the first value, as read, into the account-number box
+    void importa();
+    void salvaConNome();
+
+    // The file chosen in the last dialog closed with OK (full path, and name alone), set
+    // before the file is touched and kept even when the command then fails.
+    QString fileCorrente;
+    QString titoloFile;
+
+private:
+    bool scegliFile(bool salvare);
+    void leggi(bool ancheText6);
+
+    FrmMDI& m_mdi;
+    FrmINF& m_inf;
+};

@@ -1,0 +1,517 @@
+#include "app/frmmdi.h"
+#include "dialoghiprova.h"
+#include "slip/frminf.h"
+#include "slipfiles/filebollettino.h"
+#include "slipfiles/filebollettino_ui.h"
+#include "storage/codifica.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(Versamento)
+
+namespace {
+const QByteArray Z9 = QByteArray("\"z\"\r\n").repeated(9);
+const QStringList z9(9, QStringLiteral("z"));
+const QByteArray VUOTO = QByteArray("\"\"\r\n").repeated(12);
+
+Versamento pieno() {
+    Versamento v;
+    v[Campo::conto] = QStringLiteral("12345678");
+    v[Campo::importo] = QStringLiteral("120,50");
+    v[Campo::importoLettere] = QStringLiteral("centoventi/50");
+    v[Campo::intestato1] = QStringLiteral("Comune di Forlì");
+    v[Campo::intestato2] = QStringLiteral("Servizio tributi");
+    v[Campo::causale1] = QStringLiteral("Tassa rifiuti, rata 2 € 40");
+    v[Campo::causale2] = QString();
+    v[Campo::cognome] = QStringLiteral("D'Angelo");
+    v[Campo::nome] = QStringLiteral("Niccolò");
+    v[Campo::indirizzo] = QStringLiteral("Via Roma 1");
+    v[Campo::cap] = QStringLiteral("47121");
+    v[Campo::localita] = QStringLiteral("Forlì");
+    return v;
+}
+
+// Values as the reader hands them over, until it stops (at most twelve).
+QStringList leggiTutto(const QByteArray& dati) {
+    QBuffer buffer;
+    buffer.setData(dati);
+    buffer.open(QIODevice::ReadOnly);
+    LettoreBollettino lettore(buffer);
+    QStringList valori;
+    while (valori.size() < NUM_CAMPI) {
+        const std::optional<QString> v = lettore.prossimoValore();
+        if (!v)
+            break;
+        valori << *v;
+    }
+    return valori;
+}
+
+// An endless file: `inizio`, then `ripeti` over and over. Unbuffered, so `dati` counts exactly
+// the bytes the reader took.
+class Infinito : public QIODevice {
+public:
+    Infinito(QByteArray inizio, QByteArray ripeti)
+        : m_inizio(std::move(inizio)), m_ripeti(std::move(ripeti)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 dati = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        for (qint64 i = 0; i < max; ++i, ++dati)
+            data[i] = dati < m_inizio.size() ? m_inizio[dati]
+                                             : m_ripeti[(dati - m_inizio.size()) % m_ripeti.size()];
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_inizio, m_ripeti;
+};
+
+QByteArray contenuto(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
+}
+
+void scrivi(const QString& percorso, const QByteArray& dati) {
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(dati), dati.size());
+}
+
+// The file dialogs also record the filter they were shown with and can run something (make
+// the chosen file vanish) just before they close.
+class DialoghiFile : public DialoghiProva {
+public:
+    QStringList filtri;
+    std::function<void()> allaChiusura;
+
+    QString nomeFileApri(const QString& filtro) override {
+        filtri << filtro;
+        if (allaChiusura)
+            allaChiusura();
+        return DialoghiProva::nomeFileApri(filtro);
+    }
+    QString nomeFileSalva(const QString& filtro) override {
+        filtri << filtro;
+        if (allaChiusura)
+            allaChiusura();
+        return DialoghiProva::nomeFileSalva(filtro);
+    }
+};
+
+void impostaTutti(FrmINF& inf, const Versamento& v) {
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        inf.impostaCampo(static_cast<Campo>(i), v.valori[i]);
+}
+
+QStringList valori(const Versamento& v) {
+    return QStringList(v.valori.begin(), v.valori.end());
+}
+
+Versamento vecchio() {
+    Versamento v;
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        v.valori[i] = QStringLiteral("vecchio%1").arg(i + 1);
+    return v;
+}
+} // namespace
+
+class TstFileBollettino : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialoghiFile> m_d;
+    std::unique_ptr<FrmMDI> m_w;
+
+    QString percorso(const QString& nome) const { return m_dir->filePath(nome); }
+    FrmINF& inf() const { return *m_w->frmINF(); }
+    FileBollettino& comandi() const { return *m_w->findChild<FileBollettino*>(); }
+
+    // The main window, started in a fresh data directory that holds the shipped data files.
+    void avvia() {
+        const QDir dati(QStringLiteral(TARVESSI_DATA_DIR));
+        for (const QString& nome : dati.entryList(QDir::Files))
+            QVERIFY(QFile::copy(dati.filePath(nome), percorso(nome)));
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_d = std::make_unique<DialoghiFile>();
+        m_w = std::make_unique<FrmMDI>(*m_d);
+        QVERIFY(m_w->avvia());
+        QVERIFY(m_w->findChild<FileBollettino*>());
+    }
+
+    QStringList restiNellaCartella(const QString& cartella, const QStringList& attesi) const {
+        QStringList resti =
+            QDir(cartella).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& a : attesi)
+            resti.removeAll(a);
+        return resti;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup() {
+        m_w.reset();
+        m_d.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void scrittura_data() {
+        QTest::addColumn<Versamento>("v");
+        QTest::addColumn<QByteArray>("attesi");
+        QTest::newRow("vuoto, 48 byte") << Versamento{} << VUOTO;
+        Versamento importo;
+        importo[Campo::importo] = QStringLiteral("120,50");
+        QTest::newRow("120,50") << importo
+                                << QByteArray("\"\"\r\n") +
+                                       QByteArray::fromHex("223132302c3530220d0a") +
+                                       QByteArray("\"\"\r\n").repeated(10);
+        // Written as held: spaces kept, a quote not escaped, Windows-1252 bytes, and "?" for a
+        // character the code page does not have.
+        Versamento tale;
+        tale[Campo::conto] = QStringLiteral(" 12 ");
+        tale[Campo::causale1] = QStringLiteral("a\"b");
+        tale[Campo::localita] = QStringLiteral("€ è Ω");
+        QTest::newRow("tale quale")
+            << tale
+            << QByteArray("\" 12 \"\r\n") + QByteArray("\"\"\r\n").repeated(4) +
+                   QByteArray("\"a\"b\"\r\n") + QByteArray("\"\"\r\n").repeated(5) +
+                   QByteArray::fromHex("2280 20e8 203f 220d0a");
+    }
+    void scrittura() {
+        QFETCH(Versamento, v);
+        QFETCH(QByteArray, attesi);
+        QCOMPARE(scriviBollettino(v), attesi);
+    }
+
+    void lettura_data() {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QStringList>("attesi"); // fewer than twelve: the read fails after them
+
+        QTest::newRow("scritto da noi") << scriviBollettino(pieno()) << valori(pieno());
+        QTest::newRow("vuoto") << VUOTO << QStringList(12, QString());
+        QTest::newRow("virgola tra virgolette")
+            << QByteArray("\"1\"\r\n\"120,50\"\r\n\"c\"\r\n") + Z9
+            << QStringList{"1", "120,50", "c"} + z9;
+        QTest::newRow("senza virgolette, tre su una riga")
+            << QByteArray("12345678,120,50\r\n") + Z9 << QStringList{"12345678", "120", "50"} + z9;
+        QTest::newRow("undici valori")
+            << QByteArray("\"a\"\r\n").repeated(11) << QStringList(11, QStringLiteral("a"));
+        QTest::newRow("righe vuote")
+            << QByteArray("\"a\"\r\n\r\n\r\n") + Z9 << QStringList{"a", "", ""} + z9;
+        QTest::newRow("solo CR") << QByteArray("a\r\rb\r") + Z9 << QStringList{"a", "", "b"} + z9;
+        QTest::newRow("solo LF") << QByteArray("a\n\nb\n") + Z9 << QStringList{"a", "", "b"} + z9;
+        QTest::newRow("LF poi CR: due fini riga")
+            << QByteArray("a\n\rb\r\n") + Z9 << QStringList{"a", "", "b"} + z9;
+        QTest::newRow("spazi prima del valore")
+            << QByteArray("   \"a \"\r\n   b  ,  \r\n") + Z9 << QStringList{"a ", "b  ", ""} + z9;
+        QTest::newRow("riga di soli spazi")
+            << QByteArray("a\r\n    \r\nc\r\n") + Z9 << QStringList{"a", "", "c"} + z9;
+        QTest::newRow("spazi dopo la virgoletta di chiusura")
+            << QByteArray("\"a\"  ,\"b\" \r\n\"c\"\r\n") + Z9 << QStringList{"a", "b", "c"} + z9;
+        QTest::newRow("virgoletta dentro: il resto fino alla virgola si perde")
+            << QByteArray("\"Ditta \"Rossi\" srl\",b\r\n\"a\"\"b\"\r\n") + Z9
+            << QStringList{"Ditta ", "b", "a"} + z9;
+        QTest::newRow("virgoletta non iniziale fa parte del valore")
+            << QByteArray("ab\"c,d\r\n\"e\"\r\n") + Z9 << QStringList{"ab\"c", "d", "e"} + z9;
+        QTest::newRow("tra virgolette anche le fini riga")
+            << QByteArray("\"abc\r\ndef\",\"g\"\r\n\"h\"\r\n") + Z9
+            << QStringList{"abc\r\ndef", "g", "h"} + z9;
+        QTest::newRow("virgola in fondo alla riga")
+            << QByteArray("\"a\",\r\nb\r\n") + Z9 << QStringList{"a", "", "b"} + z9;
+        QTest::newRow("ultimo valore senza fine riga")
+            << Z9 + "a\r\nb\r\n\"c\"" << z9 + QStringList{"a", "b", "c"};
+        QTest::newRow("in fondo solo spazi")
+            << Z9 + "a\r\nb\r\n  " << z9 + QStringList{"a", "b", ""};
+        QTest::newRow("oltre il dodicesimo si ignora")
+            << VUOTO + "\"tredicesimo\"\r\n\"" << QStringList(12, QString());
+        QTest::newRow("virgoletta mai chiusa")
+            << QByteArray("\"a\"\r\n\"b\r\nc\r\n") << QStringList{"a"};
+        QTest::newRow("file vuoto") << QByteArray() << QStringList();
+        QTest::newRow("byte Windows-1252 e di controllo")
+            << QByteArray::fromHex("80e8810009ff0d0a") + Z9 + "a\r\nb\r\n"
+            << QStringList{QStringLiteral("€è\u0081") + QChar(0) + QStringLiteral("\tÿ")} + z9 +
+                   QStringList{"a", "b"};
+        // Every byte once: a line end after 9, a CR after 12, a comma after 43, then the end.
+        QByteArray ogni(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            ogni[i] = static_cast<char>(i);
+        QTest::newRow("binario") << ogni
+                                 << QStringList{daCp1252(ogni.mid(0, 10)),
+                                                daCp1252(ogni.mid(11, 2)),
+                                                daCp1252(ogni.mid(14, 30)), daCp1252(ogni.mid(45))};
+    }
+    void lettura() {
+        QFETCH(QByteArray, dati);
+        QFETCH(QStringList, attesi);
+        QCOMPARE(leggiTutto(dati), attesi);
+    }
+
+    // An item may hold MAX_BYTE_VOCE bytes besides its quotes; one more and the reader gives
+    // up on it, having read no further.
+    void limiteDiUnaVoce_data() {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<QByteArray>("ripeti");
+        QTest::newRow("una riga senza fine") << QByteArray() << QByteArray("x");
+        QTest::newRow("zeri") << QByteArray() << QByteArray(1, '\0');
+        QTest::newRow("spazi senza fine") << QByteArray() << QByteArray(" ");
+        QTest::newRow("virgoletta mai chiusa") << QByteArray("\"") << QByteArray("ab\r\n");
+        QTest::newRow("dopo la virgoletta di chiusura") << QByteArray("\"a\"") << QByteArray("b\"");
+        QTest::newRow("dopo undici valori") << QByteArray("a,").repeated(11) << QByteArray("y");
+    }
+    void limiteDiUnaVoce() {
+        QFETCH(QByteArray, inizio);
+        QFETCH(QByteArray, ripeti);
+        Infinito infinito(inizio, ripeti);
+        LettoreBollettino lettore(infinito);
+        int letti = 0;
+        while (lettore.prossimoValore())
+            QVERIFY(++letti < NUM_CAMPI);
+        QVERIFY2(infinito.dati <= MAX_BYTE_LETTI, QByteArray::number(infinito.dati));
+        QVERIFY(infinito.dati > MAX_BYTE_VOCE);
+    }
+    void voceAlLimite() {
+        const QByteArray valore(MAX_BYTE_VOCE, 'x');
+        QCOMPARE(leggiTutto("\"" + valore + "\"\r\n" + valore + "\r\n").size(), 2);
+        QCOMPARE(leggiTutto(" " + valore + "\r\n").size(), 0);
+        QCOMPARE(leggiTutto("\"" + valore + "\" \r\n").size(), 0);
+    }
+    void nonLeggeOltreIlDodicesimo() {
+        Infinito infinito(QByteArray(), QByteArray("\"a\"\r\n"));
+        LettoreBollettino lettore(infinito);
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            QCOMPARE(lettore.prossimoValore(), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(infinito.dati, qint64(12 * 5));
+    }
+
+    // The file as the user picked it: none of these is a slip file, and none may hang.
+    void fileCheNonSiLeggono_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("cartella") << "cartella";
+        QTest::newRow("assente") << "assente";
+        QTest::newRow("pipe con nome") << "pipe";
+        QTest::newRow("100 MB senza virgole") << "grande";
+    }
+    void fileCheNonSiLeggono() {
+        QFETCH(QString, tipo);
+        const QString p = percorso(QStringLiteral("x.trv"));
+        if (tipo == "cartella")
+            QVERIFY(QDir().mkdir(p));
+        else if (tipo == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        else if (tipo == "grande") {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(100 * 1024 * 1024)); // sparse: 100 MB of zero bytes
+        }
+        int valori = 0;
+        QVERIFY(!leggiBollettino(p, [&](Campo, const QString&) { ++valori; }));
+        QCOMPARE(valori, 0);
+    }
+
+    void salva() {
+        const QString p = percorso(QStringLiteral("b.trv"));
+        scrivi(p, QByteArray(500, 'v')); // longer than the new content: nothing of it may stay
+        QVERIFY(salvaBollettino(p, pieno()));
+        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
+    }
+
+    // A save that fails at any point leaves the previous file as it was, and nothing beside it.
+    void salvataggioFallito_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("scrittura interrotta (disco pieno)") << "limite";
+        QTest::newRow("il nome è una cartella") << "cartella";
+        QTest::newRow("cartella che è un file") << "sottofile";
+    }
+    void salvataggioFallito() {
+        QFETCH(QString, modo);
+        const QString p = percorso(QStringLiteral("b.trv"));
+        const QByteArray prima = scriviBollettino(vecchio());
+        QString bersaglio = p;
+        if (modo == "cartella") {
+            QVERIFY(QDir().mkdir(p));
+            scrivi(p + "/dentro", prima);
+        } else {
+            scrivi(p, prima);
+            if (modo == "sottofile")
+                bersaglio = p + "/nuovo.trv";
+        }
+
+        Esito esito;
+        if (modo == "limite") {
+            // Files may grow to 20 bytes only: the write stops part-way, as on a full disk.
+            const auto vecchioSegnale = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit vecchioLimite;
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &vecchioLimite), 0);
+            rlimit limite = vecchioLimite;
+            limite.rlim_cur = 20;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            esito = salvaBollettino(bersaglio, pieno());
+            setrlimit(RLIMIT_FSIZE, &vecchioLimite);
+            std::signal(SIGXFSZ, vecchioSegnale);
+        } else {
+            esito = salvaBollettino(bersaglio, pieno());
+        }
+        QVERIFY(!esito);
+        QCOMPARE(contenuto(modo == "cartella" ? p + "/dentro" : p), prima);
+        QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
+    }
+
+    void senzaSpaziSoloSpazi() {
+        QCOMPARE(senzaSpazi(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+        QCOMPARE(senzaSpazi(QStringLiteral("\ta\r\n")), QStringLiteral("\ta\r\n"));
+        QCOMPARE(senzaSpazi(QStringLiteral("   ")), QString());
+    }
+
+    // In the program.
+
+    void nuovoSvuotaSoloLeEtichette() {
+        avvia();
+        impostaTutti(inf(), pieno());
+        inf().Text6->setText(QStringLiteral("555"));
+        comandi().fileCorrente = QStringLiteral("/x/y.trv");
+        m_w->mnufnuovo->trigger();
+        QCOMPARE(inf().versamento(), Versamento{});
+        QCOMPARE(inf().Text6->text(), QStringLiteral("555"));
+        QCOMPARE(comandi().fileCorrente, QStringLiteral("/x/y.trv"));
+        QCOMPARE(m_d->richiesteFile, 0);
+    }
+
+    void salvaSvuotaRicarica() {
+        avvia();
+        impostaTutti(inf(), pieno());
+        // A name typed without ".trv" is used as typed.
+        const QString p = percorso(QStringLiteral("mio bollettino"));
+        m_d->fileDaSalvare << p;
+        m_w->mnufsalvanome->trigger();
+        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(comandi().fileCorrente, p);
+        QCOMPARE(comandi().titoloFile, QStringLiteral("mio bollettino"));
+
+        m_w->mnufnuovo->trigger();
+        m_d->fileDaAprire << p;
+        m_w->mnufcarica->trigger();
+        QCOMPARE(inf().versamento(), pieno());
+        QCOMPARE(inf().Text6->text(), QStringLiteral("12345678"));
+        QCOMPARE(m_d->filtri, QStringList(2, QStringLiteral("File per Tarvessi (*.trv)")));
+        QVERIFY(m_d->messaggi.isEmpty());
+    }
+
+    void caricaEImporta_data() {
+        QTest::addColumn<bool>("importa");
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QStringList>("campi");
+        QTest::addColumn<QString>("text6");
+
+        const QStringList v = valori(vecchio());
+        const QByteArray spazi =
+            "\" 123 \"\r\n  456  \r\n" + QByteArray("\" c \"\r\n").repeated(10);
+        const QStringList puliti = QStringList{"123", "456"} + QStringList(10, QStringLiteral("c"));
+        QTest::newRow("carica: Text6 come letto") << false << spazi << puliti << " 123 ";
+        QTest::newRow("importa: Text6 invariato") << true << spazi << puliti << "999";
+        const QByteArray undici = QByteArray("\"a\"\r\n").repeated(11);
+        const QStringList undiciCampi = QStringList(11, QStringLiteral("a")) + v.mid(11);
+        QTest::newRow("carica undici valori") << false << undici << undiciCampi << "999";
+        QTest::newRow("importa undici valori") << true << undici << undiciCampi << "999";
+        QTest::newRow("importa da un altro programma")
+            << true
+            << QByteArray(
+                   "12345678,120,50\nROSSI MARIO\n\nc1\nc2\nRossi\nMario\nVia A 1\n00100\nRoma\n")
+            << QStringList{"12345678", "120",   "50",    "ROSSI MARIO", "",      "c1",
+                           "c2",       "Rossi", "Mario", "Via A 1",     "00100", "Roma"}
+            << "999";
+    }
+    void caricaEImporta() {
+        QFETCH(bool, importa);
+        QFETCH(QByteArray, dati);
+        QFETCH(QStringList, campi);
+        QFETCH(QString, text6);
+        avvia();
+        impostaTutti(inf(), vecchio());
+        inf().Text6->setText(QStringLiteral("999"));
+        const QString p = percorso(QStringLiteral("in.trv"));
+        scrivi(p, dati);
+        m_d->fileDaAprire << p;
+        if (importa)
+            inf().Command2->click();
+        else
+            m_w->mnufcarica->trigger();
+        QCOMPARE(valori(inf().versamento()), campi);
+        QCOMPARE(inf().Text6->text(), text6);
+        QCOMPARE(comandi().titoloFile, QStringLiteral("in.trv"));
+        QVERIFY(m_d->messaggi.isEmpty());
+    }
+
+    // Every failure from the dialog on ends the command without a word; the names chosen stay.
+    void fallimentiInSilenzio_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("caso");
+        for (const char* comando : {"carica", "importa"})
+            for (const char* caso : {"annullato", "cartella", "sparito", "grande"})
+                QTest::addRow("%s %s", comando, caso) << comando << caso;
+        QTest::newRow("salva annullato") << "salva"
+                                         << "annullato";
+        QTest::newRow("salva in una cartella che è un file") << "salva"
+                                                             << "sottofile";
+    }
+    void fallimentiInSilenzio() {
+        QFETCH(QString, comando);
+        QFETCH(QString, caso);
+        avvia();
+        impostaTutti(inf(), vecchio());
+        inf().Text6->setText(QStringLiteral("999"));
+        comandi().fileCorrente = QStringLiteral("prima");
+        comandi().titoloFile = QStringLiteral("prima");
+
+        QString p = percorso(QStringLiteral("f.trv"));
+        if (caso == "cartella") {
+            QVERIFY(QDir().mkdir(p));
+        } else if (caso == "sparito") {
+            scrivi(p, VUOTO);
+            m_d->allaChiusura = [p] { QFile::remove(p); };
+        } else if (caso == "grande") {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(100 * 1024 * 1024));
+        } else if (caso == "sottofile") {
+            scrivi(p, QByteArray("file"));
+            p += QStringLiteral("/b.trv");
+        }
+        if (caso != "annullato")
+            (comando == "salva" ? m_d->fileDaSalvare : m_d->fileDaAprire) << p;
+
+        if (comando == "carica")
+            m_w->mnufcarica->trigger();
+        else if (comando == "importa")
+            inf().Command2->click();
+        else
+            m_w->mnufsalvanome->trigger();
+
+        QCOMPARE(m_d->richiesteFile, 1);
+        QCOMPARE(inf().versamento(), vecchio());
+        QCOMPARE(inf().Text6->text(), QStringLiteral("999"));
+        QCOMPARE(comandi().fileCorrente, caso == "annullato" ? QStringLiteral("prima") : p);
+        QVERIFY(m_d->messaggi.isEmpty());
+        QCOMPARE(m_d->beep_, 0);
+    }
+};
+
+QTEST_MAIN(TstFileBollettino)
+#include "tst_filebollettino.moc"
