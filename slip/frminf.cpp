@@ -439,21 +439,39 @@ bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) const {
     const DatiCampo& d = tabellaCampi()[i];
     if (d.filtro == Filtro::nessuno)
         return false;
-    // Tab and Delete carry a character in Qt but never reach a character filter elsewhere:
-    // they move the focus and delete.
+    // The characters the key types, as Windows-1252 codes; nothing for a character the code
+    // page cannot hold (the slip files would get "?" instead: refuse it here).
+    QList<std::optional<int>> codici;
     const int tasto = evento->key();
-    if (tasto == Qt::Key_Tab || tasto == Qt::Key_Backtab || tasto == Qt::Key_Delete)
+    const Qt::KeyboardModifiers mod = evento->modifiers();
+    switch (tasto) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        // Not characters: they move between fields and delete, whatever Qt puts in text().
         return false;
-    const QString testo = evento->text();
-    if (testo.isEmpty())
-        return false;
-    for (char32_t c : testo.toUcs4()) {
-        // A character the slip files cannot hold would come back as "?": refuse it here.
-        const std::optional<int> codice = codiceCp1252(c);
+    case Qt::Key_Backspace:
+        codici << 8;
+        break;
+    default:
+        // Ctrl with a letter is that letter's control character (Ctrl+C is 3) on every
+        // platform, whatever text() holds.
+        if (mod.testFlag(Qt::ControlModifier) && !mod.testFlag(Qt::AltModifier) &&
+            tasto >= Qt::Key_A && tasto <= Qt::Key_Z)
+            codici << tasto - Qt::Key_A + 1;
+        else
+            for (char32_t c : evento->text().toUcs4())
+                codici << codiceCp1252(c);
+    }
+    for (const std::optional<int>& codice : codici)
         if (!codice || !passaFiltro(d.filtro, *codice))
             return true;
-    }
-    if (d.lunghezzaMassima > 0 && testo.front().isPrint()) {
+
+    const QString testo = evento->text();
+    if (d.lunghezzaMassima > 0 && !testo.isEmpty() && testo.front().isPrint() &&
+        !mod.testFlag(Qt::ControlModifier)) {
         const QLineEdit* t = m_caselle[i];
         const qsizetype dopo = t->text().size() - t->selectedText().size() + testo.size();
         if (dopo > d.lunghezzaMassima)

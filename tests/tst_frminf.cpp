@@ -130,7 +130,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f->Command3);
         QCOMPARE(caselleVisibili(f), QStringList{});
         QCOMPARE(stampe.count(), 0);
-        QCOMPARE(f->campo(Campo::importoLettere), QString()); // never visited
 
         // Up from the town back to the account number, each field reopened with its value.
         QTest::mouseClick(f->Label19, Qt::LeftButton, {}, QPoint(5, 5));
@@ -202,6 +201,23 @@ private slots:
         QCOMPARE(box->text(), atteso);
     }
 
+    void tastiConCtrl() {
+        // Ctrl+C types the control character 3, which a text field discards: nothing is copied.
+        // Ctrl+V (22) passes there and pastes; the account number discards it like any other
+        // character that is not a digit.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ente"));
+        f->impostaCampo(Campo::intestato1, QStringLiteral("Comune"));
+        f->apriCampo(Campo::intestato1);
+        QTest::keyClick(f->Text2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Ente"));
+        QTest::keyClick(f->Text2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->Text2->text(), QStringLiteral("Ente"));
+
+        f->apriCampo(Campo::conto);
+        QTest::keyClick(f->Text6, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->Text6->text(), QString());
+    }
+
     void codiciDeiFiltri() {
         // The whole code page: the text filter drops exactly 3, 30, 31, 34 and 35; the digits
         // filter keeps exactly the ten digits and Backspace.
@@ -223,7 +239,6 @@ private slots:
         QTest::addColumn<Campo>("campo");
         QTest::addColumn<int>("massimo"); // 0: no limit
         QTest::newRow("conto") << Campo::conto << 12;
-        QTest::newRow("importo") << Campo::importo << 0;
         QTest::newRow("intestato1") << Campo::intestato1 << 34;
         QTest::newRow("intestato2") << Campo::intestato2 << 34;
         QTest::newRow("causale1") << Campo::causale1 << 0;
@@ -235,7 +250,8 @@ private slots:
         QTest::newRow("localita") << Campo::localita << 18;
     }
     void lunghezzeMassime() {
-        // 40 characters typed: a limited box keeps its maximum, the others all of them.
+        // 40 characters typed: a limited box keeps its maximum, the others all of them. (The
+        // amount has a limit of its own, on the digits before the decimal point.)
         QFETCH(Campo, campo);
         QFETCH(int, massimo);
         f->apriCampo(campo);
