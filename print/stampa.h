@@ -1,0 +1,105 @@
+#pragma once
+
+#include "print/stampante.h"
+#include "slip/versamento.h"
+
+#include <QString>
+#include <vector>
+
+// What a printed item shows. `nominativo` is the payer's surname and first name placed by
+// stampaNominativo (one line or two); `nominativoUnaRiga` is both on one line whatever their
+// length.
+enum class Valore {
+    conto,
+    importo, // the figures of parteIntera and the two cents
+    importoLettere,
+    intestato1,
+    intestato2,
+    causale1,
+    causale2,
+    nominativo,
+    nominativoUnaRiga,
+    indirizzo,
+    cap,
+    localita,
+};
+
+// How an item is placed on the page.
+enum class Regola {
+    testo,             // stampaTesto
+    testoSeNonVuoto,   // stampaTesto, only when the text is not empty
+    caselle,           // stampaCaselle
+    importo,           // stampaImporto
+    nominativoTesto,   // stampaNominativo, lines by stampaTesto
+    nominativoCaselle, // stampaNominativo, lines by stampaCaselle
+};
+
+enum class Parte { ricevuta, ricevuta2, bollettino };
+
+// One row of a layout. Millimetres from the top-left corner of the printable area. For the
+// amount, x is where the figures end and xc1, xc2 where the two cents stand; for the payer's
+// name, y2 is the second line. `caselle` is how many boxes the slip has for a character-by-
+// character item, `riga` how long the line of a whole-text item is: the printed page does not
+// need them, the slip pictures are drawn from them.
+struct Voce {
+    int numero = 0;
+    Parte parte = Parte::ricevuta;
+    Valore valore = Valore::conto;
+    bool rifilato = false; // read trimmed, or as shown
+    Regola regola = Regola::testo;
+    double x = 0;
+    double y = 0;
+    double passo = 0;
+    double xc1 = 0;
+    double xc2 = 0;
+    double y2 = 0;
+    double punti = 10;
+    int caselle = 0;
+    double riga = 0;
+};
+
+struct Linea {
+    double x1, y1, x2, y2;
+};
+
+struct Impaginazione {
+    int formatoCarta = 0; // PaperSize to set, 0 for the paper the printer is set to
+    QString nomeFigura;   // data file name of the slip picture
+    double larghezza = 0; // the page in landscape, in millimetres
+    double altezza = 0;
+    std::vector<Voce> voci;
+    std::vector<Linea> lineePunteggiate; // drawn after the items, dotted
+};
+
+const Impaginazione& impaginazioneUnaRicevuta();
+const Impaginazione& impaginazioneDueRicevute();
+
+// Texts as the prints read them (trimmed: senzaSpazi of slipfiles/filebollettino.h).
+QString parteIntera(const QString& importo);
+QString centesimi(const QString& importoLettere);
+// The characters of a text one by one (a surrogate pair stays whole).
+QStringList caratteri(const QString& testo);
+
+// The account-number check: the message to show when it fails.
+Esito controllaConto(const QString& conto);
+
+// The shared steps of both prints, on the page `s`.
+Esito impostaPagina(Stampante& s, const QString& percorsoFigura, double larghezza, double altezza);
+Esito stampaTesto(Stampante& s, const QString& testo, double x, double y);
+Esito stampaCaselle(Stampante& s, const QString& testo, double x0, double passo, double y);
+Esito stampaImporto(Stampante& s, const QString& parteIntera, const QString& centesimi, double xr,
+                    double passo, double y, double xc1, double xc2);
+// Surname and first name on one line when their trimmed lengths add up to less than 24, else
+// on two lines; `rifilato` says whether the lines print them trimmed or as shown, `passo` 0
+// prints each line whole.
+Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome, bool rifilato,
+                       double x, double y, double y2, double passo);
+
+// One whole print once the printer is chosen: the page settings, the account check (a failure
+// opens no document), the page with its picture, the items in order, the dotted lines, the end
+// of the document. Any failure after the document is opened aborts it.
+struct EsitoStampa {
+    enum Tipo { stampato, contoRifiutato, errore } tipo = stampato;
+    QString messaggio;
+};
+EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v);

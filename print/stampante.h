@@ -1,0 +1,65 @@
+#pragma once
+
+#include "storage/esito.h"
+
+#include <QImage>
+#include <QString>
+
+// The page the two slip prints draw on, one page per document. Settings stay in force until
+// set again; positions and sizes are in the unit chosen with ScaleMode, from the top-left corner
+// of the printable area, x to the right and y downwards. The first drawing opens the document.
+// Every step that can fail returns the failure; the caller then calls Abort, so a page that
+// went wrong half-way never reaches the printer.
+class Stampante {
+public:
+    virtual ~Stampante() = default;
+
+    // Paper codes and the other values of the settings, as the prints pass them.
+    static constexpr int CARTA_LETTER = 1;
+    static constexpr int CARTA_LEGAL = 5;
+    static constexpr int CARTA_A3 = 8;
+    static constexpr int CARTA_A4 = 9;
+    static constexpr int CARTA_A5 = 11;
+    static constexpr int VERTICALE = 1;
+    static constexpr int ORIZZONTALE = 2;
+    static constexpr int SCALA_TWIP = 1;
+    static constexpr int SCALA_PUNTI = 2;
+    static constexpr int SCALA_POLLICI = 5;
+    static constexpr int SCALA_MILLIMETRI = 6;
+    static constexpr int SCALA_CENTIMETRI = 7;
+    static constexpr int TRATTO_CONTINUO = 0;
+    static constexpr int TRATTO_TRATTEGGIATO = 1;
+    static constexpr int TRATTO_PUNTEGGIATO = 2;
+
+    // Settings.
+    virtual void PaperSize(int codice) = 0;
+    virtual void Orientation(int orientamento) = 0;
+    virtual void ScaleMode(int scala) = 0;
+    virtual void FontName(const QString& nome) = 0;
+    virtual void FontSize(double punti) = 0;
+    virtual void FontBold(bool attivo) = 0;
+    virtual void FontItalic(bool attivo) = 0;
+    virtual void FontUnderline(bool attivo) = 0;
+    virtual void CurrentX(double x) = 0;
+    virtual void CurrentY(double y) = 0;
+    virtual void DrawStyle(int stile) = 0;
+
+    // Operations.
+    // Draws the text with the top-left corner of its first character's cell (the full ascent
+    // above the baseline) at the current position.
+    virtual Esito PrintText(const QString& testo) = 0;
+    virtual Esito LoadPictureFile(const QString& percorso, QImage& figura) = 0;
+    // The picture stretched to fill the rectangle.
+    virtual Esito PaintPicture(const QImage& figura, double x, double y, double larghezza,
+                               double altezza) = 0;
+    virtual Esito Line(double x1, double y1, double x2, double y2) = 0;
+    // Ends the document: the page goes to the printer.
+    virtual Esito EndDoc() = 0;
+    // Throws away an opened document without sending anything; nothing happens when none is
+    // open.
+    virtual void Abort() = 0;
+};
+
+// Reads a picture file whole, as both page implementations do, with a message for the user
+// that names the file when it is missing or unreadable.
+Esito leggiFigura(const QString& percorso, QImage& figura);

@@ -1,0 +1,49 @@
+#pragma once
+
+// A filled slip and the program's windows around it, for the print tests.
+
+#include "app/frmmdi.h"
+#include "compilato.h"
+#include "dialoghiprova.h"
+#include "slip/frminf.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+// The program's windows in a data folder of their own, with the slip pictures and the
+// municipality list of the installation, and the slip filled in.
+struct Programma {
+    QTemporaryDir dati;
+    DialoghiProva d;
+    std::unique_ptr<FrmMDI> w;
+    QString pdf;
+
+    Programma() {
+        for (const char* nome : {"lista", "bollettino1.jpg", "bollettino3.jpg"})
+            QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
+                        dati.filePath(QLatin1String(nome)));
+        QDir::setCurrent(dati.path());
+        w = std::make_unique<FrmMDI>(d);
+        w->avvia();
+        const Versamento v = compilato();
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            w->frmINF()->impostaCampo(static_cast<Campo>(i), v.valori[i]);
+        pdf = dati.filePath(QStringLiteral("stampa.pdf"));
+    }
+    // Print to a PDF file instead of a queue, as the print dialog's "print to file" does.
+    static void suFile(QPrinter& p, const QString& file) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+    }
+    void stampa(int ricevute, bool menu) {
+        if (menu)
+            (ricevute == 1 ? w->mnumstampa1 : w->mnumstampa2)->trigger();
+        else
+            (ricevute == 1 ? w->frmINF()->Command3 : w->frmINF()->Command1)->click();
+    }
+};

@@ -1,0 +1,122 @@
+// Both slips printed through the program's own menu commands into the default CUPS queue, a
+// cups-pdf queue, and read back from the PDF it writes: page size, orientation and every word
+// within 0.2 mm of its place.
+
+#include "print/stampa.h"
+#include "stampa/bollettinoprova.h"
+#include "stampa/verificapdf.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+QString esegui(const QString& programma, const QStringList& argomenti) {
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The PDF files of the queue's folder with their modification times.
+QMap<QString, QDateTime> pdfIn(const QString& cartella) {
+    QMap<QString, QDateTime> r;
+    for (QDirIterator it(cartella, {QStringLiteral("*.pdf")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString f = it.next();
+        r[f] = QFileInfo(f).lastModified();
+    }
+    return r;
+}
+} // namespace
+
+class StampaCups : public QObject {
+    Q_OBJECT
+    QString m_coda;
+    QString m_cartella;
+
+private slots:
+    void initTestCase() {
+        m_coda = QPrinterInfo::defaultPrinterName();
+        if (m_coda.isEmpty())
+            QSKIP("nessuna stampante predefinita: la prova di stampa su una coda CUPS richiede "
+                  "'scripts/cups.sh avvia'");
+        // The queue must be a cups-pdf queue with its own output folder.
+        QFile conf(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_coda));
+        if (!esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
+                 .contains(QLatin1String("cups-pdf:/")) ||
+            !conf.open(QIODevice::ReadOnly))
+            QSKIP(qPrintable(QStringLiteral("la stampante predefinita \"%1\" non è una coda "
+                                            "cups-pdf preparata da 'scripts/cups.sh avvia'")
+                                 .arg(m_coda)));
+        static const QRegularExpression reOut(QStringLiteral(R"(^Out\s+(\S+))"),
+                                              QRegularExpression::MultilineOption);
+        m_cartella = reOut.match(QString::fromLocal8Bit(conf.readAll())).captured(1);
+        QVERIFY2(QFileInfo(m_cartella).isDir(), qPrintable(m_cartella));
+    }
+
+    void stampaMenu_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::newRow("una ricevuta, A4") << 1;
+        QTest::newRow("due ricevute, A3") << 2;
+    }
+    void stampaMenu() {
+        QFETCH(int, ricevute);
+        Programma prog;
+        prog.d.risposteStampante = {true};
+        prog.d.allImpostaStampante = [this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::NativeFormat);
+            p.setPrinterName(m_coda);
+            p.setPageSize(QPageSize(QPageSize::A4));
+            p.setPageOrientation(QPageLayout::Portrait);
+        };
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        prog.stampa(ricevute, true);
+        QCOMPARE(prog.d.richiesteStampante, 1);
+        QCOMPARE(prog.d.messaggi, {});
+
+        // The queue writes the file when the job is done.
+        QString pdf;
+        QElapsedTimer attesa;
+        attesa.start();
+        while (attesa.elapsed() < 120000) {
+            QStringList nuovi;
+            const QMap<QString, QDateTime> ora = pdfIn(m_cartella);
+            for (auto it = ora.cbegin(); it != ora.cend(); ++it)
+                if (prima.value(it.key()) != it.value())
+                    nuovi << it.key();
+            if (!nuovi.isEmpty() &&
+                esegui(QStringLiteral("lpstat"), {QStringLiteral("-o"), m_coda}).isEmpty()) {
+                QCOMPARE(nuovi.size(), 1);
+                pdf = nuovi[0];
+                break;
+            }
+            QTest::qWait(200);
+        }
+        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto il PDF entro due minuti");
+
+        const verifica::Pagina pagina = verifica::leggiPagina(pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        // cups-pdf puts the landscape page on portrait paper, turned by 90 degrees.
+        const double lungo = ricevute == 1 ? 297 : 420;
+        const double corto = ricevute == 1 ? 210 : 297;
+        const double w = pagina.girata ? pagina.altezza : pagina.larghezza;
+        const double h = pagina.girata ? pagina.larghezza : pagina.altezza;
+        QVERIFY2(std::abs(w - lungo) < 1 && std::abs(h - corto) < 1,
+                 qPrintable(QStringLiteral("pagina di %1 x %2 mm").arg(w).arg(h)));
+        const QString diverse =
+            verifica::confronta(verifica::paroleAttese(ricevute == 1 ? impaginazioneUnaRicevuta()
+                                                                     : impaginazioneDueRicevute(),
+                                                       compilato()),
+                                pagina.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+    }
+};
+
+QTEST_MAIN(StampaCups)
+#include "stampa_cups.moc"

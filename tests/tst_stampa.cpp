@@ -1,0 +1,610 @@
+#include "app/frmmdi.h"
+#include "dialoghiprova.h"
+#include "print/stampa.h"
+#include "print/stampanteregistra.h"
+#include "slip/frminf.h"
+#include "stampa/bollettinoprova.h"
+#include "stampa/verificapdf.h"
+#include "storage/percorsi.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A run of what a layout printed: a whole text (passo 0), or characters printed one by one at
+// equal steps on one row (passo < 0 when they go leftwards, as the figures of the amount do).
+struct Riga {
+    QString testo;
+    double x = 0;
+    double y = 0;
+    double passo = 0;
+    double punti = 0;
+    int numero = 1; // characters printed one by one; 1 for a whole text
+    bool operator==(const Riga& o) const {
+        auto uguale = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+        return testo == o.testo && uguale(x, o.x) && uguale(y, o.y) && uguale(passo, o.passo) &&
+               uguale(punti, o.punti);
+    }
+    double ultimaX() const { return x + (caratteri(testo).size() - 1) * passo; }
+};
+
+char* toString(const Riga& r) {
+    return QTest::toString(QStringLiteral("{\"%1\", %2, %3, passo %4, %5 pt}")
+                               .arg(r.testo)
+                               .arg(r.x)
+                               .arg(r.y)
+                               .arg(r.passo)
+                               .arg(r.punti));
+}
+
+// Groups the recorded texts into runs, leaving out those that draw nothing.
+QList<Riga> righe(const QList<StampanteRegistra::Testo>& testi) {
+    QList<Riga> r;
+    double ultimaX = 0;
+    for (const auto& t : testi) {
+        if (t.testo.isEmpty())
+            continue;
+        const bool carattere = caratteri(t.testo).size() == 1;
+        if (carattere && !r.isEmpty() && r.last().numero > 0 &&
+            caratteri(r.last().testo).size() == r.last().numero) {
+            Riga& u = r.last();
+            const double passo = t.x - ultimaX;
+            const bool stessaRiga = t.y == u.y && t.punti == u.punti;
+            if (stessaRiga && (u.numero == 1 ? passo != 0 : std::abs(passo - u.passo) < 1e-9)) {
+                u.passo = passo;
+                u.testo += t.testo;
+                ++u.numero;
+                ultimaX = t.x;
+                continue;
+            }
+        }
+        r << Riga{t.testo, t.x, t.y, 0, t.punti, carattere ? 1 : 0};
+        ultimaX = t.x;
+    }
+    for (Riga& u : r)
+        if (u.numero == 1)
+            u.passo = 0;
+    // A name line of empty fields is a lone space: nothing to see.
+    r.removeIf([](const Riga& u) { return u.testo.trimmed().isEmpty(); });
+    return r;
+}
+
+const QString LETTERE =
+    QStringLiteral("dodicimilionitrecentoquarantacinquemilaseicentosettantaotto/90");
+const QString INT1 = QStringLiteral("COMUNE DI SAMONE - UFFICIO TRIBUTI");
+const QString INT2 = QStringLiteral("   UFFICIO ENTRATE");
+const QString CAUS1 = QStringLiteral("  TASSA RIFIUTI 2024 ");
+const QString CAUS2 = QStringLiteral("RATA UNICA");
+const QString NOMINATIVO = QStringLiteral(" CARDINALI MARIA VITTORIA ");
+const QString VIA = QStringLiteral("VIA GARIBALDI 12/B");
+
+const Impaginazione& impaginazione(int ricevute) {
+    return ricevute == 1 ? impaginazioneUnaRicevuta() : impaginazioneDueRicevute();
+}
+
+void scriviFigura(const QString& nome) {
+    QImage figura(60, 40, QImage::Format_Grayscale8);
+    figura.fill(200);
+    QVERIFY(figura.save(percorsoFile(nome), "JPG"));
+}
+
+// Every call but the positions and the texts of the items: the page set-up, the font sizes
+// and the end.
+QStringList impostazioni(const QStringList& chiamate) {
+    QStringList r;
+    for (const QString& c : chiamate)
+        if (!c.startsWith(QLatin1String("Current")) &&
+            !(c.startsWith(QLatin1String("PrintText ")) && c.size() > 10))
+            r << c;
+    return r;
+}
+} // namespace
+
+class TstStampa : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QList<Riga> stampa(int ricevute, const Versamento& v, StampanteRegistra* r = nullptr) {
+        StampanteRegistra locale;
+        StampanteRegistra& s = r ? *r : locale;
+        const EsitoStampa e = stampaBollettino(s, impaginazione(ricevute), v);
+        if (e.tipo != EsitoStampa::stampato)
+            qWarning() << "stampa non riuscita:" << e.messaggio;
+        return righe(s.testi);
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        impostaPercorsoDati(m_dir->path());
+        scriviFigura(NOME_BOLLETTINO1);
+        scriviFigura(NOME_BOLLETTINO3);
+    }
+
+    void letture_data() {
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("lettere");
+        QTest::addColumn<QString>("parte");
+        QTest::addColumn<QString>("cent");
+        QTest::newRow("senza separatore") << "125"
+                                          << "centoventicinque/00"
+                                          << "125"
+                                          << "00";
+        QTest::newRow("il punto chiude") << "1.234,56"
+                                         << "uno/23"
+                                         << "1"
+                                         << "23";
+        QTest::newRow("nulla prima della virgola") << ",50"
+                                                   << "/50"
+                                                   << ""
+                                                   << "50";
+        QTest::newRow("spazi attorno") << "  42,1 "
+                                       << " quarantadue/10  "
+                                       << "42"
+                                       << "10";
+        QTest::newRow("vuoto") << ""
+                               << ""
+                               << ""
+                               << "";
+    }
+    void letture() {
+        QFETCH(QString, importo);
+        QFETCH(QString, lettere);
+        QFETCH(QString, parte);
+        QFETCH(QString, cent);
+        QCOMPARE(parteIntera(importo), parte);
+        QCOMPARE(centesimi(lettere), cent);
+    }
+
+    // The check comes before the page is opened: a refused number leaves no document behind.
+    void controllaConto_data() {
+        QTest::addColumn<QString>("conto");
+        QTest::addColumn<QString>("messaggio");
+        const QString lungo = QStringLiteral("IL numero di conto corrente sembra troppo lungo.");
+        const QString cifre =
+            QStringLiteral("Il numero di conto corrente deve contenere solo numeri.");
+        QTest::newRow("12 cifre") << "123456789012"
+                                  << "";
+        QTest::newRow("12 cifre tra spazi") << "  123456789012  "
+                                            << "";
+        QTest::newRow("vuoto") << ""
+                               << "";
+        QTest::newRow("solo spazi") << "   "
+                                    << "";
+        QTest::newRow("13 cifre") << "1234567890123" << lungo;
+        QTest::newRow("13 con lettera: prima la lunghezza") << "12345678901A3" << lungo;
+        QTest::newRow("spazio interno") << "1234 5678" << cifre;
+        QTest::newRow("lettera") << "12345O78" << cifre;
+        QTest::newRow("segno") << "-1234" << cifre;
+        QTest::newRow("cifra araba orientale") << QString::fromUtf8("12\u0663") << cifre;
+    }
+    void controllaConto() {
+        QFETCH(QString, conto);
+        QFETCH(QString, messaggio);
+        QCOMPARE(::controllaConto(conto).motivo, messaggio);
+        QCOMPARE(::controllaConto(conto).ok, messaggio.isEmpty());
+
+        for (int ricevute : {1, 2}) {
+            Versamento v = compilato();
+            v[Campo::conto] = conto;
+            StampanteRegistra r;
+            const EsitoStampa e = stampaBollettino(r, impaginazione(ricevute), v);
+            if (messaggio.isEmpty()) {
+                QCOMPARE(e.tipo, EsitoStampa::stampato);
+                QCOMPARE(r.documentiConclusi(), 1);
+            } else {
+                QCOMPARE(e.tipo, EsitoStampa::contoRifiutato);
+                QCOMPARE(e.messaggio, messaggio);
+                QVERIFY(!r.aperto());
+                QVERIFY(r.testi.isEmpty());
+                const QStringList attese = ricevute == 1
+                                               ? QStringList{"Orientation 2"}
+                                               : QStringList{"PaperSize 8", "Orientation 2"};
+                QCOMPARE(r.chiamate, attese);
+            }
+        }
+    }
+
+    void sequenzaUnaRicevuta() {
+        StampanteRegistra r;
+        stampa(1, compilato(), &r);
+        const QStringList attese = {
+            "Orientation 2", "FontName Times New Roman", "FontSize 8", "PrintText ", "ScaleMode 6",
+            "FontUnderline 0", "FontItalic 0", "FontBold 0",
+            "LoadPictureFile " + percorsoFile(NOME_BOLLETTINO1), "PaintPicture 60x40 0 0 297 210",
+            "FontSize 10",
+            // items 1 to 16 at 10 pt, the two reasons of the slip part at 8, then 10 again
+            "FontSize 8", "FontSize 10", "DrawStyle 2", "Line 0 54 297 54", "Line 0 155 297 155",
+            "DrawStyle 0", "EndDoc"};
+        QCOMPARE(impostazioni(r.chiamate), attese);
+        QCOMPARE(r.documentiConclusi(), 1);
+    }
+
+    void sequenzaDueRicevute() {
+        StampanteRegistra r;
+        stampa(2, compilato(), &r);
+        const QStringList attese = {
+            "PaperSize 8", "Orientation 2", "FontName Times New Roman", "FontSize 8", "PrintText ",
+            "ScaleMode 6", "FontUnderline 0", "FontItalic 0", "FontBold 0",
+            "LoadPictureFile " + percorsoFile(NOME_BOLLETTINO3), "PaintPicture 60x40 0 0 420 297",
+            "FontSize 10",
+            // payer at 8 pt on each part; no dotted lines, no size set back at the end
+            "FontSize 8", "FontSize 10", "FontSize 8", "FontSize 10", "FontSize 8", "EndDoc"};
+        QCOMPARE(impostazioni(r.chiamate), attese);
+    }
+
+    void impaginazioneUnaRicevuta() {
+        const QList<Riga> attese = {
+            // receipt
+            {"001234567890", 28, 63, 4, 10},
+            {"87654321", 115, 63, -4.5, 10},
+            {"90", 120, 63, 4, 10},
+            {LETTERE, 28, 69, 0, 10},
+            {INT1, 10, 78, 0, 10},
+            {INT2, 10, 84, 0, 10}, // as shown: leading spaces printed
+            {CAUS1, 10, 95, 0, 10},
+            {CAUS2, 10, 101, 0, 10},
+            {NOMINATIVO, 10, 110, 0, 10}, // 23 characters trimmed: one line, as shown
+            {VIA, 20, 121, 0, 10},
+            {"10010", 10, 126, 0, 10},
+            {"SAMONE", 23, 126, 0, 10},
+            // slip
+            {"001234567890", 163, 63, 4, 10},
+            {"87654321", 280, 63, -4.5, 10},
+            {"90", 285, 63, 5, 10},
+            {LETTERE, 172, 69, 0, 10},
+            {INT1, 140, 78, 4.5, 10},
+            {"UFFICIO ENTRATE", 140, 84, 4.5, 10}, // trimmed: leading spaces dropped
+            {CAUS1, 152, 91, 0, 8},
+            {CAUS2, 152, 95, 0, 8},
+            {"CARDINALI MARIA VITTORIA", 184, 102, 4.5, 10},
+            {VIA, 184, 117, 4.5, 10},
+            {"10010", 184, 125, 4.5, 10},
+            {"SAMONE", 211, 125, 4.5, 10},
+        };
+        QCOMPARE(stampa(1, compilato()), attese);
+    }
+
+    void impaginazioneDueRicevute() {
+        const QList<Riga> attese = {
+            // first receipt
+            {"001234567890", 71, 107, 3.8, 10},
+            {"87654321", 99, 116, -4, 10},
+            {"90", 104, 116, 4, 10},
+            {LETTERE, 65, 122, 0, 10},
+            {INT1, 65, 127, 0, 10},
+            {INT2, 65, 132, 0, 10},
+            {CAUS1, 55, 141, 0, 10},
+            {CAUS2, 55, 147, 0, 10},
+            {NOMINATIVO, 65, 181, 0, 8},
+            {VIA, 65, 187, 0, 8},
+            {"10010", 60, 193, 0, 8},
+            {"SAMONE", 87, 193, 0, 8},
+            // second receipt
+            {"001234567890", 153, 107, 3.8, 10},
+            {"87654321", 181, 116, -4, 10},
+            {"90", 186, 116, 4, 10},
+            {LETTERE, 147, 122, 0, 10},
+            {INT1, 147, 127, 0, 10},
+            {INT2, 147, 132, 0, 10},
+            {CAUS1, 137, 141, 0, 10},
+            {CAUS2, 137, 147, 0, 10},
+            {NOMINATIVO, 147, 181, 0, 8},
+            {VIA, 147, 187, 0, 8},
+            {"10010", 142, 193, 0, 8},
+            {"SAMONE", 169, 193, 0, 8},
+            // slip
+            {"001234567890", 242, 107, 3.8, 10},
+            {"87654321", 352, 107, -3.8, 10},
+            {"90", 357, 107, 5, 10},
+            {LETTERE, 265, 112, 0, 10},
+            {INT1, 220, 122, 4.2, 10},
+            {"UFFICIO ENTRATE", 220, 127, 4.2, 10},
+            {CAUS1, 230, 135, 0, 10},
+            {CAUS2, 230, 140, 0, 10},
+            {"CARDINALI MARIA VITTORIA", 265, 150, 4.3, 8},
+            {VIA, 265, 164, 4.3, 8},
+            {"10010", 265, 172, 4.3, 8},
+            {"SAMONE", 292, 172, 4.3, 8},
+        };
+        QCOMPARE(stampa(2, compilato()), attese);
+    }
+
+    // Where the longest values end, character by character.
+    void estremi_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("ultima");
+        QTest::newRow("1: intestatario di 34") << 1 << 140.0 << 78.0 << 288.5;
+        QTest::newRow("1: nominativo di 24") << 1 << 184.0 << 102.0 << 287.5;
+        QTest::newRow("2: conto, prima ricevuta") << 2 << 71.0 << 107.0 << 112.8;
+        QTest::newRow("2: conto, seconda ricevuta") << 2 << 153.0 << 107.0 << 194.8;
+        QTest::newRow("2: conto, bollettino") << 2 << 242.0 << 107.0 << 283.8;
+        QTest::newRow("2: 8 cifre, bollettino") << 2 << 352.0 << 107.0 << 325.4;
+        QTest::newRow("2: 8 cifre, prima ricevuta") << 2 << 99.0 << 116.0 << 71.0;
+        QTest::newRow("2: CAP, bollettino") << 2 << 265.0 << 172.0 << 282.2;
+        QTest::newRow("2: nominativo di 24") << 2 << 265.0 << 150.0 << 363.9;
+    }
+    void estremi() {
+        QFETCH(int, ricevute);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, ultima);
+        for (const Riga& r : stampa(ricevute, compilato()))
+            if (r.x == x && r.y == y) {
+                QVERIFY(std::abs(r.ultimaX() - ultima) < 1e-9);
+                return;
+            }
+        QFAIL("riga non stampata");
+    }
+
+    // Only the payer is filled in: what is printed is the name alone.
+    void nominativo_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<QString>("cognome");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QList<Riga>>("attese");
+        QTest::newRow("1: 12+11, una riga")
+            << 1 << "BERTOLINELLI"
+            << " GIANFRANCO "
+            << QList<Riga>{{"BERTOLINELLI  GIANFRANCO ", 10, 110, 0, 10},
+                           {"BERTOLINELLI GIANFRANCO", 184, 102, 4.5, 10}};
+        QTest::newRow("1: 12+12, due righe") << 1 << " BERTOLINELLI"
+                                             << "GIANFRANCESC"
+                                             << QList<Riga>{{" BERTOLINELLI", 10, 110, 0, 10},
+                                                            {"GIANFRANCESC", 10, 115, 0, 10},
+                                                            {"BERTOLINELLI", 184, 102, 4.5, 10},
+                                                            {"GIANFRANCESC", 184, 108, 4.5, 10}};
+        QTest::newRow("2: 23, una riga ovunque")
+            << 2 << "CARDINALI"
+            << "MARIA VITTORIA"
+            << QList<Riga>{{"CARDINALI MARIA VITTORIA", 65, 181, 0, 8},
+                           {"CARDINALI MARIA VITTORIA", 147, 181, 0, 8},
+                           {"CARDINALI MARIA VITTORIA", 265, 150, 4.3, 8}};
+        QTest::newRow("2: 24, due righe solo sul bollettino")
+            << 2 << "BERTOLINELLI"
+            << "GIANFRANCESC "
+            << QList<Riga>{{"BERTOLINELLI GIANFRANCESC ", 65, 181, 0, 8},
+                           {"BERTOLINELLI GIANFRANCESC ", 147, 181, 0, 8},
+                           {"BERTOLINELLI", 265, 150, 4.3, 8},
+                           {"GIANFRANCESC", 265, 155, 4.3, 8}};
+    }
+    void nominativo() {
+        QFETCH(int, ricevute);
+        QFETCH(QString, cognome);
+        QFETCH(QString, nome);
+        QFETCH(QList<Riga>, attese);
+        Versamento v;
+        v[Campo::cognome] = cognome;
+        v[Campo::nome] = nome;
+        QCOMPARE(stampa(ricevute, v), attese);
+    }
+
+    // Only the amount is filled in.
+    void importo_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("lettere");
+        QTest::addColumn<QList<Riga>>("attese");
+        QTest::newRow("1: 125 senza separatore")
+            << 1 << "125"
+            << "centoventicinque/00" << QList<Riga>{{"521", 115, 63, -4.5, 10},
+                                                    {"00", 120, 63, 4, 10},
+                                                    {"centoventicinque/00", 28, 69, 0, 10},
+                                                    {"521", 280, 63, -4.5, 10},
+                                                    {"00", 285, 63, 5, 10},
+                                                    {"centoventicinque/00", 172, 69, 0, 10}};
+        QTest::newRow("1: ,50 niente cifre né centesimi")
+            << 1 << ",50"
+            << "/50" << QList<Riga>{{"/50", 28, 69, 0, 10}, {"/50", 172, 69, 0, 10}};
+        QTest::newRow("2: 12.345,67 vale 12")
+            << 2 << "12.345,67"
+            << "dodici/34"
+            << QList<Riga>{{"21", 99, 116, -4, 10},       {"34", 104, 116, 4, 10},
+                           {"dodici/34", 65, 122, 0, 10}, {"21", 181, 116, -4, 10},
+                           {"34", 186, 116, 4, 10},       {"dodici/34", 147, 122, 0, 10},
+                           {"21", 352, 107, -3.8, 10},    {"34", 357, 107, 5, 10},
+                           {"dodici/34", 265, 112, 0, 10}};
+        QTest::newRow("2: lettere vuote, cifre senza centesimi")
+            << 2 << "7"
+            << ""
+            << QList<Riga>{{"7", 99, 116, 0, 10}, {"7", 181, 116, 0, 10}, {"7", 352, 107, 0, 10}};
+    }
+    void importo() {
+        QFETCH(int, ricevute);
+        QFETCH(QString, importo);
+        QFETCH(QString, lettere);
+        QFETCH(QList<Riga>, attese);
+        Versamento v;
+        v[Campo::importo] = importo;
+        v[Campo::importoLettere] = lettere;
+        QCOMPARE(stampa(ricevute, v), attese);
+    }
+
+    // An empty slip prints: the picture and nothing in the boxes.
+    void bollettinoVuoto() {
+        for (int ricevute : {1, 2}) {
+            StampanteRegistra r;
+            QCOMPARE(stampaBollettino(r, impaginazione(ricevute), Versamento()).tipo,
+                     EsitoStampa::stampato);
+            QVERIFY(righe(r.testi).isEmpty());
+            QCOMPARE(r.documentiConclusi(), 1);
+        }
+    }
+
+    // A failure after the page is opened aborts it: no EndDoc, nothing drawn after it.
+    void guasti_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<QString>("guasto"); // the call that fails
+        QTest::addColumn<QString>("figura"); // "", "assente" or "illeggibile"
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("1: figura assente") << 1 << ""
+                                           << "assente"
+                                           << "Manca l'immagine";
+        QTest::newRow("2: figura illeggibile") << 2 << ""
+                                               << "illeggibile"
+                                               << "non si può leggere";
+        QTest::newRow("1: apertura") << 1 << "PrintText "
+                                     << ""
+                                     << "guasto previsto";
+        QTest::newRow("1: figura") << 1 << "PaintPicture"
+                                   << ""
+                                   << "guasto previsto";
+        QTest::newRow("2: un carattere") << 2 << "PrintText 5"
+                                         << ""
+                                         << "guasto previsto";
+        QTest::newRow("1: linea") << 1 << "Line 0 155"
+                                  << ""
+                                  << "guasto previsto";
+        QTest::newRow("2: fine") << 2 << "EndDoc"
+                                 << ""
+                                 << "guasto previsto";
+    }
+    void guasti() {
+        QFETCH(int, ricevute);
+        QFETCH(QString, guasto);
+        QFETCH(QString, figura);
+        QFETCH(QString, messaggio);
+        const Impaginazione& imp = impaginazione(ricevute);
+        if (figura == QLatin1String("assente"))
+            QVERIFY(QFile::remove(percorsoFile(imp.nomeFigura)));
+        if (figura == QLatin1String("illeggibile")) {
+            QFile f(percorsoFile(imp.nomeFigura));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("non un JPEG");
+        }
+        StampanteRegistra r;
+        if (!guasto.isEmpty()) {
+            StampanteRegistra prova;
+            stampaBollettino(prova, imp, compilato());
+            for (int i = 0; i < prova.chiamate.size() && r.fallisciAllaChiamata < 0; ++i)
+                if (prova.chiamate[i].startsWith(guasto))
+                    r.fallisciAllaChiamata = i;
+            QVERIFY(r.fallisciAllaChiamata >= 0);
+        }
+        const EsitoStampa e = stampaBollettino(r, imp, compilato());
+        QCOMPARE(e.tipo, EsitoStampa::errore);
+        QVERIFY2(e.messaggio.contains(messaggio), qPrintable(e.messaggio));
+        if (!figura.isEmpty())
+            QVERIFY(e.messaggio.contains(percorsoFile(imp.nomeFigura)));
+        QCOMPARE(r.chiamate.last(), QStringLiteral("Abort"));
+        QCOMPARE(r.chiamate.count(QStringLiteral("Abort")), 1);
+        QCOMPARE(r.documentiConclusi(), 0);
+        if (guasto != QLatin1String("PrintText ")) // the failing opening opened nothing
+            QCOMPARE(r.documentiAnnullati(), 1);
+        QVERIFY(!r.aperto());
+    }
+
+    // The real page on a PDF file: the page size, and every word where the layout puts it.
+    void paginaPdf_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("una ricevuta, bottone") << 1 << false;
+        QTest::newRow("due ricevute, bottone") << 2 << false;
+        QTest::newRow("una ricevuta, menu") << 1 << true;
+        QTest::newRow("due ricevute, menu") << 2 << true;
+    }
+    void paginaPdf() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, menu);
+        Programma prog;
+        QPrinter& stampante = prog.w->stampante();
+        if (menu) {
+            prog.d.risposteStampante = {true};
+            prog.d.allImpostaStampante = [&](QPrinter& p) {
+                Programma::suFile(p, prog.pdf);
+                p.setPageSize(QPageSize(QPageSize::A4)); // what the user chose in the dialog
+                p.setPageOrientation(QPageLayout::Portrait);
+            };
+        } else {
+            Programma::suFile(stampante, prog.pdf);
+            stampante.setPageSize(QPageSize(QPageSize::A4));
+            stampante.setPageOrientation(QPageLayout::Portrait);
+        }
+        const QPageLayout prima = stampante.pageLayout();
+        prog.stampa(ricevute, menu);
+        QCOMPARE(prog.d.messaggi, {});
+        QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+
+        const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        QVERIFY(!pagina.girata);
+        QCOMPARE(qRound(pagina.larghezza), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.altezza), ricevute == 1 ? 210 : 297);
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), pagina.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+        // The paper and orientation were for that page only.
+        QVERIFY(stampante.pageLayout().isEquivalentTo(prima));
+        QVERIFY(!stampante.fullPage());
+    }
+
+    // Buttons say what went wrong; menu commands end silently but for the account check. In
+    // both cases nothing reaches the printer.
+    void erroriFinestre_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("messaggio"); // empty: no message
+        const QString conto =
+            QStringLiteral("Il numero di conto corrente deve contenere solo numeri.");
+        QTest::newRow("bottone 1, conto") << 1 << false << "conto" << conto;
+        QTest::newRow("menu 2, conto") << 2 << true << "conto" << conto;
+        QTest::newRow("bottone 1, figura assente") << 1 << false << "figura"
+                                                   << "Manca l'immagine del bollettino:";
+        QTest::newRow("bottone 2, figura assente") << 2 << false << "figura"
+                                                   << "Manca l'immagine del bollettino:";
+        QTest::newRow("menu 1, figura assente") << 1 << true << "figura"
+                                                << "";
+        QTest::newRow("menu 2, figura assente") << 2 << true << "figura"
+                                                << "";
+        QTest::newRow("bottone 2, stampante") << 2 << false << "stampante"
+                                              << "La stampante";
+        QTest::newRow("menu 1, stampante") << 1 << true << "stampante"
+                                           << "";
+        QTest::newRow("menu 1, annullato") << 1 << true << "annulla"
+                                           << "";
+    }
+    void erroriFinestre() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, menu);
+        QFETCH(QString, guasto);
+        QFETCH(QString, messaggio);
+        Programma prog;
+        // A folder that does not exist: the PDF file cannot be opened.
+        const QString file = guasto == QLatin1String("stampante")
+                                 ? prog.dati.filePath(QStringLiteral("manca/stampa.pdf"))
+                                 : prog.pdf;
+        Programma::suFile(prog.w->stampante(), file);
+        prog.d.risposteStampante = {guasto != QLatin1String("annulla")};
+        if (guasto == QLatin1String("conto"))
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12 34"));
+        if (guasto == QLatin1String("figura"))
+            QVERIFY(QFile::remove(ricevute == 1 ? QStringLiteral("bollettino1.jpg")
+                                                : QStringLiteral("bollettino3.jpg")));
+        prog.stampa(ricevute, menu);
+        QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+        if (messaggio.isEmpty()) {
+            QCOMPARE(prog.d.messaggi, {});
+        } else {
+            QCOMPARE(prog.d.messaggi.size(), 1);
+            QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("avviso"));
+            QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+            QVERIFY2(prog.d.messaggi[0].testo.startsWith(messaggio),
+                     qPrintable(prog.d.messaggi[0].testo));
+            if (guasto == QLatin1String("conto"))
+                QCOMPARE(prog.d.messaggi[0].testo, messaggio);
+        }
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(prog.w->frmINF()->versamento()[Campo::intestato1], compilato()[Campo::intestato1]);
+    }
+};
+
+QTEST_MAIN(TstStampa)
+#include "tst_stampa.moc"
