@@ -120,10 +120,12 @@ bool FrmMDI::impostaStampante() {
     QPrinter& s = stampante();
     if (!m_cmdialog.impostaStampante(s))
         return false;
-    // Printing to a PDF file is kept for this run only; CUPS has no default for it.
-    if (s.outputFormat() != QPrinter::NativeFormat)
-        return false;
-    return rendiStampantePredefinita(s.printerName());
+    // The program's printer now holds the user's choice, so the print that may follow uses it
+    // even if the system setting cannot be saved. Printing to a PDF file is kept for this run
+    // only: CUPS has no default for it.
+    if (s.outputFormat() == QPrinter::NativeFormat)
+        rendiStampantePredefinita(s.printerName());
+    return true;
 }
 
 void FrmMDI::mostraInformazioni() {

@@ -303,6 +303,16 @@ private slots:
         // Saved where the next run (and every CUPS program of the user) will find it.
         QVERIFY(lpoptions().contains("Default " + scelta.toUtf8() + '\n'));
         QCOMPARE(QPrinterInfo::defaultPrinterName(), scelta);
+
+        // Printing to a PDF file is confirmed too, for this run; the system default stays.
+        const QByteArray impostazioni = lpoptions();
+        m_d.risposteStampante = {true};
+        m_d.allImpostaStampante = [&](QPrinter& p) {
+            p.setOutputFileName(m_dir->filePath(QStringLiteral("prova.pdf")));
+        };
+        QVERIFY(m_mdi->impostaStampante());
+        QCOMPARE(m_mdi->stampante().outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(lpoptions(), impostazioni);
     }
 
     void dialoghiInItaliano() {
