@@ -20,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 
 FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent) : QMainWindow(parent), m_cmdialog(cmdialog) {
@@ -114,9 +113,8 @@ QPrinter& FrmMDI::stampante() {
 }
 
 bool FrmMDI::impostaStampante() {
-    // With no printer installed there is nothing to set up: the command ends silently.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        return false;
+    // With no printer installed the dialog still offers printing to a PDF file; cancelling it
+    // ends the command silently, as always.
     QPrinter& s = stampante();
     if (!m_cmdialog.impostaStampante(s))
         return false;

@@ -29,7 +29,7 @@ public:
 
     // File > "Imposta stampante": the set-up dialog on the program's printer; on OK the chosen
     // queue becomes the user's default printer. True when the user confirmed (the print menu
-    // commands then print); false when cancelled or when no printer is installed.
+    // commands then print), false when cancelled.
     bool impostaStampante();
 
     // "?" > "Informazioni": the about box, one at a time, brought to the front when asked again.

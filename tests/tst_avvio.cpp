@@ -284,6 +284,7 @@ private slots:
         const QByteArray impostazioni = lpoptions();
         m_d.risposteStampante = {false};
         QVERIFY(!m_mdi->impostaStampante());
+        QCOMPARE(m_d.richiesteStampante, 1);
         QCOMPARE(m_d.testi(), QStringList{});
         QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
         QCOMPARE(lpoptions(), impostazioni);
@@ -303,8 +304,13 @@ private slots:
         // Saved where the next run (and every CUPS program of the user) will find it.
         QVERIFY(lpoptions().contains("Default " + scelta.toUtf8() + '\n'));
         QCOMPARE(QPrinterInfo::defaultPrinterName(), scelta);
+    }
 
-        // Printing to a PDF file is confirmed too, for this run; the system default stays.
+    void impostaStampanteSuFile() {
+        // Printing to a PDF file is a confirmed choice too, for this run only: the print that
+        // follows writes the file, the system's default printer stays as it was.
+        QVERIFY(avvia());
+        const QString prima = QPrinterInfo::defaultPrinterName();
         const QByteArray impostazioni = lpoptions();
         m_d.risposteStampante = {true};
         m_d.allImpostaStampante = [&](QPrinter& p) {
@@ -313,6 +319,7 @@ private slots:
         QVERIFY(m_mdi->impostaStampante());
         QCOMPARE(m_mdi->stampante().outputFormat(), QPrinter::PdfFormat);
         QCOMPARE(lpoptions(), impostazioni);
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
     }
 
     void dialoghiInItaliano() {
