@@ -1,6 +1,7 @@
 #include "app/dialoghiqt.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -44,8 +45,13 @@ QString DialoghiQt::nomeFileSalva(const QString& filtro) {
 
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {
     QPrintDialog dialogo(&stampante, m_genitore);
+    dialogo.setWindowTitle(QStringLiteral("Imposta stampante"));
     // Printer, paper and orientation only: no page range, selection or current page.
     dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // This dialog sets up, it does not print: its confirming button says so.
+    if (auto* pulsanti = dialogo.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return dialogo.exec() == QDialog::Accepted;
 }
 

@@ -2,27 +2,69 @@
 
 #include "app/collegamenti.h"
 #include "app/dialoghi.h"
+#include "app/frmpcc.h"
+#include "app/frmtemp.h"
+#include "app/stampantepredefinita.h"
+#include "app/stile.h"
+#include "resources/risorse.h"
+#include "slip/campi.h"
 #include "slip/frminf.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
 
+#include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QStatusBar>
+#include <QVBoxLayout>
 
-// First cut: menus, status label and the slip form. The window geometry, the wait window and
-// the start-up failure handling are still to come.
-FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
-    : QMainWindow(parent), m_cmdialog(cmdialog),
-      m_stampante(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent) : QMainWindow(parent), m_cmdialog(cmdialog) {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
+    setWindowIcon(QIcon(immagineIcona()));
     m_cmdialog.impostaGenitore(this);
+    costruisciMenu();
 
+    // The client area: the workspace holding the slip form, and under it the status strip,
+    // a picture box 300 twips high with one label in it.
+    auto* centro = new QWidget(this);
+    auto* colonna = new QVBoxLayout(centro);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(0);
+    m_area = new QMdiArea(centro);
+    m_area->setObjectName(QStringLiteral("areaMDI"));
+    m_area->setFocusPolicy(Qt::NoFocus);
+    colonna->addWidget(m_area, 1);
+    Picture2 = new QWidget(centro);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setFixedHeight(daTwip(300));
+    colonna->addWidget(Picture2);
+    etcStato = new QLabel(Picture2);
+    etcStato->setObjectName(QStringLiteral("etcStato"));
+    etcStato->setGeometry(rettangoloTwip(0, 0, 15015, 260));
+    etcStato->setTextFormat(Qt::PlainText);
+    etcStato->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    etcStato->setFont(stile::carattere());
+    QPalette pal = etcStato->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    etcStato->setPalette(pal);
+    setCentralWidget(centro);
+
+    move(daTwip(120), daTwip(780));
+    resize(daTwip(15165), daTwip(10740) + menuBar()->sizeHint().height());
+}
+
+FrmMDI::~FrmMDI() = default;
+
+FrmPcc* FrmMDI::frmpcc() const {
+    return m_frmpcc;
+}
+
+void FrmMDI::costruisciMenu() {
     auto voce = [](QMenu* menu, const char* nome, const QString& testo) {
         QAction* a = menu->addAction(testo);
         a->setObjectName(QString::fromLatin1(nome));
@@ -59,25 +101,72 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
     mnuinf = voce(mnucosa, "mnuinf", QStringLiteral("Informazioni"));
 
-    etcStato = new QLabel(this);
-    etcStato->setObjectName(QStringLiteral("etcStato"));
-    statusBar()->addWidget(etcStato, 1);
-
-    m_area = new QMdiArea(this);
-    setCentralWidget(m_area);
+    connect(mnumimpstamp, &QAction::triggered, this, [this] { impostaStampante(); });
     connect(mnufesci, &QAction::triggered, this, &QWidget::close);
+    connect(mnuinf, &QAction::triggered, this, &FrmMDI::mostraInformazioni);
 }
 
-FrmMDI::~FrmMDI() = default;
+QPrinter& FrmMDI::stampante() {
+    if (!m_stampante)
+        m_stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_stampante;
+}
 
 bool FrmMDI::impostaStampante() {
-    return m_cmdialog.impostaStampante(*m_stampante);
+    // With no printer installed the dialog still offers printing to a PDF file; cancelling it
+    // ends the command silently, as always.
+    QPrinter& s = stampante();
+    if (!m_cmdialog.impostaStampante(s))
+        return false;
+    // The program's printer now holds the user's choice, so the print that may follow uses it
+    // even if the system setting cannot be saved. Printing to a PDF file is kept for this run
+    // only: CUPS has no default for it.
+    if (s.outputFormat() == QPrinter::NativeFormat)
+        rendiStampantePredefinita(s.printerName());
+    return true;
+}
+
+void FrmMDI::mostraInformazioni() {
+    if (!m_frmpcc)
+        m_frmpcc = new FrmPcc(this);
+    m_frmpcc->show();
+    m_frmpcc->raise();
+    m_frmpcc->activateWindow();
+}
+
+void FrmMDI::closeEvent(QCloseEvent* evento) {
+    // Ending the program asks nothing; the about box goes with the main window.
+    if (m_frmpcc)
+        m_frmpcc->close();
+    evento->accept();
+}
+
+void FrmMDI::chiudiAttesa() {
+    if (m_frmTemp)
+        m_frmTemp->close(); // deletes itself
 }
 
 bool FrmMDI::avvia() {
+    // Stage 1: data directory and municipality table. A failure here shows the message and,
+    // after OK, tries the failing step again; the message's second button ends the program.
+    nEsecutori = nIntestati = nCausali = 0; // a counter that is never read stays 0
     fissaPercorsoDati();
-    caricaComuni();
-    leggiContatori();
+    m_frmTemp = new FrmTemp;
+    m_frmTemp->mostra();
+    while (!caricaComuni()) {
+        if (!m_cmdialog.erroreAvvio(testoErroreAvvio)) {
+            chiudiAttesa();
+            return false;
+        }
+    }
+
+    // Stage 2: the archive counters. A failure shows nothing: the counters as they stand go
+    // to "impost2" and start-up goes on with the slip form. If even that cannot be written,
+    // start-up still goes on; the counters in memory are all the program needs from here on.
+    if (!leggiContatori())
+        scriviContatori(NOME_IMPOST2);
+
+    // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(etcStato);
     collegaImporto(*this, *m_frmINF);
     collegaCercaCap(*this, *m_frmINF);
@@ -85,7 +174,14 @@ bool FrmMDI::avvia() {
     collegaFileBollettino(*this, *m_frmINF);
     collegaStampa(*this, *m_frmINF);
     QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);
-    m_frmINF->carica([] {});
+    sotto->setObjectName(QStringLiteral("finestraINF"));
+    // The form's frame and the workspace are no controls of the form: a click on the form's
+    // background must not take the focus from the open field, and no system menu or key may
+    // close the form.
+    sotto->setFocusPolicy(Qt::NoFocus);
+    sotto->setSystemMenu(nullptr);
+    m_frmINF->carica([this] { chiudiAttesa(); });
     sotto->showMaximized();
+    show();
     return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class Dialoghi;
 class FrmINF;
+class FrmPcc;
+class FrmTemp;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -19,17 +22,26 @@ public:
     explicit FrmMDI(Dialoghi& cmdialog, QWidget* parent = nullptr);
     ~FrmMDI() override;
 
-    // Start-up (the Load of the main window). Returns false when the user chose to end the
-    // program at a start-up failure.
+    // Start-up (the Load of the main window): data directory, wait window, municipality table,
+    // counters, then the slip form, and the window shows. Returns false when the user chose to
+    // end the program at a start-up failure; nothing is shown then.
     bool avvia();
 
     // File > "Imposta stampante": the set-up dialog on the program's printer; on OK the chosen
-    // queue becomes the user's default printer. False when cancelled or impossible.
+    // queue becomes the user's default printer. True when the user confirmed (the print menu
+    // commands then print), false when cancelled.
     bool impostaStampante();
 
+    // "?" > "Informazioni": the about box, one at a time, brought to the front when asked again.
+    void mostraInformazioni();
+
     Dialoghi& dialoghi() { return m_cmdialog; }
-    QPrinter& stampante() { return *m_stampante; }
+    QPrinter& stampante(); // made on first use: asking CUPS for it costs start-up time
     FrmINF* frmINF() const { return m_frmINF; }
+    FrmPcc* frmpcc() const; // the open about box, or nullptr
+
+    inline static const QString testoErroreAvvio = QStringLiteral(
+        "E' stato riscontrato un errore. Manca un file importante. Reinstallare il programma.");
 
     QLabel* etcStato = nullptr;
     QWidget* Picture2 = nullptr; // status strip
@@ -59,9 +71,17 @@ public:
     QMenu* mnucosa = nullptr;
     QAction* mnuinf = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
+    void costruisciMenu();
+    void chiudiAttesa();
+
     Dialoghi& m_cmdialog;
     std::unique_ptr<QPrinter> m_stampante;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
+    QPointer<FrmTemp> m_frmTemp;
+    QPointer<FrmPcc> m_frmpcc;
 };

@@ -1,3 +1,4 @@
+#include "app/applicazione.h"
 #include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
 
@@ -5,10 +6,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    preparaApplicazione(app);
     DialoghiQt dialoghi;
     FrmMDI finestra(dialoghi);
     if (!finestra.avvia())
         return 1;
-    finestra.show();
     return app.exec();
 }

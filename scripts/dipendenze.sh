@@ -6,7 +6,7 @@ pacchetti=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libcups2-dev fonts-liberation
-    xvfb xauth imagemagick poppler-utils cups printer-driver-cups-pdf
+    xvfb xauth imagemagick xdotool poppler-utils cups printer-driver-cups-pdf
     clang libclang-rt-dev
 )
 

@@ -1,110 +1,351 @@
 #include "slip/frminf.h"
 
 #include "app/collegamenti.h"
+#include "app/stile.h"
+#include "resources/risorse.h"
+#include "slip/campi.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+#include <algorithm>
 
-// First cut: every control exists with its name; places, sizes and the editing model follow.
+namespace {
+// A push button whose caption wraps over several lines, as the form's tall narrow buttons need
+// ("Carica dati creati da altri programmi" in 73 pixels).
+class BottoneACapo : public QPushButton {
+public:
+    BottoneACapo(const QString& testo, QWidget* genitore) : QPushButton(testo, genitore) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opzioni;
+        initStyleOption(&opzioni);
+        opzioni.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opzioni);
+        const QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &opzioni, this);
+        p.drawItemText(r.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextWordWrap, palette(),
+                       isEnabled(), text(), QPalette::ButtonText);
+    }
+};
+
+// Focus moving to a message box, a menu or another window is not the user leaving the field.
+bool attivazioneAltrove(Qt::FocusReason motivo) {
+    return motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason ||
+           motivo == Qt::MenuBarFocusReason;
+}
+
+QLabel* nuovaEtichetta(QWidget* genitore, const char* nome, const QRect& posizione,
+                       const QString& testo = {}) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(posizione);
+    return l;
+}
+
+// A label with a coloured background and a single-line border.
+void colora(QLabel* l, const QColor& sfondo) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, sfondo);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    l->setAutoFillBackground(true);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setLineWidth(1);
+    l->setAlignment(Qt::AlignCenter);
+}
+
+void sfondoLilla(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, stile::lilla);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+const QColor giallo(255, 255, 0);
+const QColor verde(0, 255, 0);
+const QColor gialloPallido(255, 255, 192);
+} // namespace
+
 FrmINF::FrmINF(QLabel* etcStato, QWidget* parent) : QWidget(parent), m_etcStato(etcStato) {
     setObjectName(QStringLiteral("frmINF"));
+    setFont(stile::carattere());
+    sfondoLilla(this);
+    resize(daTwip(14880), daTwip(9810));
+    setMouseTracking(true); // the pointer over the form's own surface clears the status bar
+
+    costruisciCornice();
+    costruisciCampi();
+    costruisciConsigli();
+    impostaOrdineTab();
+}
+
+void FrmINF::costruisciCornice() {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Picture1 = new QLabel(Frame1);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture2 = new QLabel(Frame1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Frame3 = new QFrame(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame1->setGeometry(rettangoloTwip(120, 240, 9375, 9255));
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    sfondoLilla(Frame1);
 
-    auto etichetta = [this](const char* nome) {
-        auto* l = new QLabel(Picture2);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-    Label7 = etichetta("Label7");
-    Label15 = etichetta("Label15");
-    Label1 = etichetta("Label1");
-    Label3 = etichetta("Label3");
-    Label4 = etichetta("Label4");
-    Label9 = etichetta("Label9");
-    Label10 = etichetta("Label10");
-    Label11 = etichetta("Label11");
-    Label16 = etichetta("Label16");
-    Label17 = etichetta("Label17");
-    Label18 = etichetta("Label18");
-    Label19 = etichetta("Label19");
+    Picture1 = nuovaEtichetta(Frame1, "Picture1", rettangoloTwip(120, 240, 495, 495));
+    Picture1->setPixmap(immagineIcona());
+    Picture1->setAlignment(Qt::AlignCenter);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
 
-    auto casella = [this](const char* nome) {
-        auto* t = new QLineEdit(Picture2);
-        t->setObjectName(QString::fromLatin1(nome));
-        t->hide();
-        return t;
-    };
-    Text6 = casella("Text6");
-    Text6->show();
-    Text1 = casella("Text1");
-    Text2 = casella("Text2");
-    Text3 = casella("Text3");
-    Text4 = casella("Text4");
-    Text5 = casella("Text5");
-    Text7 = casella("Text7");
-    Text8 = casella("Text8");
-    Text9 = casella("Text9");
-    Text10 = casella("Text10");
-    Text11 = casella("Text11");
+    Label14 = nuovaEtichetta(Frame1, "Label14", rettangoloTwip(600, 240, 4335, 495),
+                             QStringLiteral("Bollettini di c/c postale"));
+    colora(Label14, giallo);
+    Label14->setFont(stile::carattere(12, true));
 
-    auto bottone = [this](const char* nome, const QString& testo) {
-        auto* b = new QPushButton(testo, Frame1);
+    Label2 = nuovaEtichetta(Frame1, "Label2", rettangoloTwip(5880, 360, 1695, 255),
+                            QStringLiteral("Versione %1").arg(QStringLiteral(TARVESSI_VERSIONE)));
+    Label2->setFont(stile::carattere(8.25, true));
+
+    Label6 = nuovaEtichetta(Frame1, "Label6", rettangoloTwip(120, 840, 9135, 615),
+                            QStringLiteral("Tarvessi"));
+    colora(Label6, verde);
+    Label6->setFont(stile::carattereTitolo(20.25));
+
+    Picture2 = nuovaEtichetta(Frame1, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
+    Picture2->setPixmap(immagineBollettino());
+    Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture2->setFocusPolicy(Qt::StrongFocus);
+
+    auto bottone = [this](const char* nome, const QString& testo, int y) {
+        auto* b = new BottoneACapo(testo, Frame1);
         b->setObjectName(QString::fromLatin1(nome));
+        b->setGeometry(rettangoloTwip(8160, y, 1095, 735));
         return b;
     };
-    Command2 = bottone("Command2", QStringLiteral("Carica dati creati da altri programmi"));
-    Command4 = bottone("Command4", QStringLiteral("Salva soggetto che esegue"));
-    Command5 = bottone("Command5", QStringLiteral("Salva intestatario"));
-    Command6 = bottone("Command6", QStringLiteral("Salva causale"));
-    Command3 = bottone("Command3", QStringLiteral("Stampa bollettino ad una ricevuta"));
-    Command1 = bottone("Command1", QStringLiteral("Stampa bollettino a due ricevute"));
+    Command2 = bottone("Command2", QStringLiteral("Carica dati creati da altri programmi"), 1560);
+    Command4 = bottone("Command4", QStringLiteral("Salva soggetto che esegue"), 2400);
+    Command5 = bottone("Command5", QStringLiteral("Salva intestatario"), 3240);
+    Command6 = bottone("Command6", QStringLiteral("Salva causale"), 4080);
+    Command3 = bottone("Command3", QStringLiteral("Stampa bollettino ad una ricevuta"), 5520);
+    Command1 = bottone("Command1", QStringLiteral("Stampa bollettino a due ricevute"), 6360);
 
-    auto lista = [this](const char* nome, bool ordinata) {
+    auto lista = [this](const char* nome, bool ordinata, const QRect& posizione) {
         auto* l = new QListWidget(Frame1);
         l->setObjectName(QString::fromLatin1(nome));
         l->setSortingEnabled(ordinata);
+        l->setGeometry(posizione);
         return l;
     };
-    lstElenco = lista("lstElenco", true);
-    lstElenco2 = lista("lstElenco2", false);
-    lstElenco3 = lista("lstElenco3", false);
+    Label20 = nuovaEtichetta(Frame1, "Label20", rettangoloTwip(3480, 7200, 1575, 255),
+                             QStringLiteral("Elenco di chi esegue"));
+    lstElenco = lista("lstElenco", true, rettangoloTwip(3480, 7440, 2895, 1620));
+    Label21 = nuovaEtichetta(Frame1, "Label21", rettangoloTwip(6720, 7200, 2055, 255),
+                             QStringLiteral("Elenco intestati"));
+    lstElenco2 = lista("lstElenco2", false, rettangoloTwip(6720, 7440, 2415, 840));
+    Label22 = nuovaEtichetta(Frame1, "Label22", rettangoloTwip(6720, 8280, 1575, 255),
+                             QStringLiteral("Elenco causali"));
+    lstElenco3 = lista("lstElenco3", false, rettangoloTwip(6720, 8520, 2415, 450));
 
     Frame2 = new QGroupBox(QStringLiteral("Calcolo CAP"), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(rettangoloTwip(120, 7440, 3255, 1575));
+    Frame2->setFont(stile::carattere(8.25, true));
+    sfondoLilla(Frame2);
+    // The frame's bold caption font must not pass on to what it holds.
+    Label5 = nuovaEtichetta(Frame2, "Label5", rettangoloTwip(120, 360, 735, 255),
+                            QStringLiteral("Provincia"));
+    Label5->setFont(stile::carattere());
     Combo2 = new QComboBox(Frame2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setGeometry(rettangoloTwip(840, 360, 735, 315));
+    Combo2->setFont(stile::carattere());
+    Label8 = nuovaEtichetta(Frame2, "Label8", rettangoloTwip(120, 720, 615, 255),
+                            QStringLiteral("Comune"));
+    Label8->setFont(stile::carattere());
     Combo3 = new QComboBox(Frame2);
     Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo3->setGeometry(rettangoloTwip(120, 960, 2895, 315));
+    Combo3->setFont(stile::carattere());
+}
+
+void FrmINF::costruisciCampi() {
+    // Labels first, then boxes: a box opens on top of its label.
+    for (const DatiCampo& d : tabellaCampi()) {
+        const auto i = static_cast<std::size_t>(d.campo);
+        QLabel* l = nuovaEtichetta(Picture2, d.etichetta, d.posEtichetta);
+        l->setAlignment((d.aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (d.punti > 0)
+            l->setFont(stile::carattere(d.punti));
+        if (d.casella) {
+            l->setCursor(Qt::IBeamCursor);
+            l->installEventFilter(this);
+        }
+        m_etichette[i] = l;
+    }
+    for (const DatiCampo& d : tabellaCampi()) {
+        if (!d.casella)
+            continue;
+        const auto i = static_cast<std::size_t>(d.campo);
+        auto* t = new QLineEdit(Picture2);
+        t->setObjectName(QString::fromLatin1(d.casella));
+        t->setGeometry(d.posCasella);
+        // No QLineEdit::setMaxLength: it would also cut a longer value written by the program
+        // (a 30-character town from the postal-code finder) when the field opens. The limit
+        // applies to what the user types or pastes, see filtraCarattere and limitaIncolla.
+        t->hide();
+        t->installEventFilter(this);
+        connect(t, &QLineEdit::textChanged, this,
+                [this, i, t] { m_testoPrecedente[i] = t->text(); });
+        connect(t, &QLineEdit::textEdited, this,
+                [this, i](const QString& testo) { limitaIncolla(int(i), testo); });
+        m_caselle[i] = t;
+    }
+
+    Label7 = m_etichette[0];
+    Label15 = m_etichette[1];
+    Label1 = m_etichette[2];
+    Label3 = m_etichette[3];
+    Label4 = m_etichette[4];
+    Label9 = m_etichette[5];
+    Label10 = m_etichette[6];
+    Label11 = m_etichette[7];
+    Label16 = m_etichette[8];
+    Label17 = m_etichette[9];
+    Label18 = m_etichette[10];
+    Label19 = m_etichette[11];
+
+    Text6 = m_caselle[0];
+    Text1 = m_caselle[1];
+    Text2 = m_caselle[3];
+    Text3 = m_caselle[4];
+    Text4 = m_caselle[5];
+    Text5 = m_caselle[6];
+    Text7 = m_caselle[7];
+    Text8 = m_caselle[8];
+    Text9 = m_caselle[9];
+    Text10 = m_caselle[10];
+    Text11 = m_caselle[11];
+
+    // The account number is open when the form first shows.
+    Text6->show();
+}
+
+void FrmINF::costruisciConsigli() {
+    Label12 = nuovaEtichetta(this, "Label12", rettangoloTwip(10440, 0, 3255, 255),
+                             QStringLiteral("Come si usa Tarvessi"));
+    Label12->setFont(stile::carattere(9.75, true));
+    Label12->setAlignment(Qt::AlignCenter);
+
+    Frame3 = new QFrame(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(rettangoloTwip(9600, 240, 5175, 9255));
+    Frame3->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    sfondoLilla(Frame3);
+
+    struct Consiglio {
+        const char16_t* titolo;
+        const char16_t* testo;
+    };
+    static const Consiglio consigli[] = {
+        {u"Tutto da tastiera",
+         u"Scrivete il numero di conto e premete Invio: si passa all'importo, poi "
+         u"all'intestatario, alla causale e ai dati di chi esegue, nell'ordine del "
+         u"bollettino. La freccia in su torna al campo precedente. L'importo in lettere si "
+         u"scrive da solo. Un clic su un valore lo apre per correggerlo."},
+        {u"Calcolo CAP",
+         u"In basso, nel riquadro \"Calcolo CAP\", scegliete la provincia e poi il comune: "
+         u"CAP e località di chi esegue vengono scritti sul bollettino. Per gli stati "
+         u"esteri la sigla della provincia è EE."},
+        {u"Elenchi",
+         u"\"Salva soggetto che esegue\", \"Salva intestatario\" e \"Salva causale\" "
+         u"conservano i dati negli elenchi qui sotto: un clic su una voce riempie di nuovo "
+         u"i campi. Le voci si cancellano dal menu Modifica."},
+        {u"Bollettini su file",
+         u"Dal menu File potete salvare il bollettino con un nome e ricaricarlo quando "
+         u"serve; \"Nuovo bollettino\" svuota tutti i campi. \"Carica dati creati da altri "
+         u"programmi\" legge un bollettino preparato da un altro programma."},
+        {u"Stampa",
+         u"\"Imposta stampante\" sceglie la stampante, che resta la predefinita anche le "
+         u"volte successive. Il bollettino ad una ricevuta esce su un foglio A4 orizzontale, "
+         u"quello a due ricevute su un A3 orizzontale; prima di stampare il programma "
+         u"controlla il numero di conto."},
+    };
+
+    auto* colonna = new QVBoxLayout(Frame3);
+    colonna->setContentsMargins(8, 8, 8, 8);
+    colonna->setSpacing(4);
+    int n = 0;
+    for (const Consiglio& c : consigli) {
+        ++n;
+        auto* titolo = new QLabel(QString::fromUtf16(c.titolo), Frame3);
+        titolo->setObjectName(QStringLiteral("lblTitolo%1").arg(n));
+        titolo->setTextFormat(Qt::PlainText);
+        colora(titolo, gialloPallido);
+        titolo->setFont(stile::carattere(13.5, true));
+        auto* testo = new QLabel(QString::fromUtf16(c.testo), Frame3);
+        testo->setObjectName(QStringLiteral("lblTesto%1").arg(n));
+        testo->setTextFormat(Qt::PlainText);
+        testo->setWordWrap(true);
+        colonna->addWidget(titolo);
+        colonna->addWidget(testo);
+        colonna->addSpacing(6);
+    }
+    colonna->addStretch(1);
+    auto* chiusura =
+        new QLabel(QStringLiteral("Tarvessi non usa la rete: i vostri dati restano su questo "
+                                  "computer, nella cartella dei dati."),
+                   Frame3);
+    chiusura->setObjectName(QStringLiteral("lblChiusura"));
+    chiusura->setTextFormat(Qt::PlainText);
+    chiusura->setWordWrap(true);
+    chiusura->setAlignment(Qt::AlignCenter);
+    chiusura->setFont(stile::carattere(8.25, true));
+    colonna->addWidget(chiusura);
+}
+
+void FrmINF::impostaOrdineTab() {
+    QWidget* const ordine[] = {Text6,    Text1,    Text2,    Text3,     Text4,      Text5,
+                               Text7,    Text8,    Text9,    Text10,    Text11,     Picture1,
+                               Picture2, Command3, Combo3,   Combo2,    Command1,   Command2,
+                               Command4, Command5, Command6, lstElenco, lstElenco2, lstElenco3};
+    for (std::size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+void FrmINF::mettiTastiInTesta() {
+    // Enter, Down and Up move between the fields before any character filter of a box sees the
+    // key (the amount's filter is installed later, by collegaImporto): a filter installed again
+    // runs first.
+    for (QLineEdit* t : m_caselle)
+        if (t) {
+            t->removeEventFilter(this);
+            t->installEventFilter(this);
+        }
 }
 
 void FrmINF::carica(const std::function<void()>& chiudiAttesa) {
+    mettiTastiInTesta();
     caricaProvince(*this);
     chiudiAttesa();
     caricaElenchi(*this);
+    // The account number is open and waits for the user, whether or not the window system has
+    // already given our window the keyboard.
+    Text6->setFocus(Qt::OtherFocusReason);
+    entraCasella(int(Campo::conto));
 }
 
 QLabel* FrmINF::etichetta(Campo c) const {
-    QLabel* const etichette[] = {Label7,  Label15, Label1,  Label3,  Label4,  Label9,
-                                 Label10, Label11, Label16, Label17, Label18, Label19};
-    return etichette[static_cast<int>(c)];
+    return m_etichette[static_cast<std::size_t>(c)];
 }
 
 QLineEdit* FrmINF::casella(Campo c) const {
-    QLineEdit* const caselle[] = {Text6, Text1, nullptr, Text2, Text3,  Text4,
-                                  Text5, Text7, Text8,   Text9, Text10, Text11};
-    return caselle[static_cast<int>(c)];
+    return m_caselle[static_cast<std::size_t>(c)];
 }
 
 QString FrmINF::campo(Campo c) const {
@@ -125,4 +366,172 @@ Versamento FrmINF::versamento() const {
 void FrmINF::impostaStato(const QString& testo) {
     if (m_etcStato)
         m_etcStato->setText(testo);
+}
+
+void FrmINF::apriCampo(Campo c) {
+    const auto i = static_cast<int>(c);
+    QLineEdit* t = m_caselle[i];
+    if (!t)
+        return;
+    if (m_aperto == i) {
+        // Already open: reloading the label's value would throw away what is being typed.
+        t->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    t->show();
+    t->setText(m_etichette[i]->text());
+    t->setFocus(Qt::OtherFocusReason);
+}
+
+int FrmINF::indiceCasella(const QObject* o) const {
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        if (m_caselle[i] && m_caselle[i] == o)
+            return i;
+    return -1;
+}
+
+int FrmINF::indiceEtichetta(const QObject* o) const {
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        if (m_etichette[i] == o)
+            return i;
+    return -1;
+}
+
+void FrmINF::entraCasella(int i) {
+    if (m_aperto == i)
+        return; // the window came back to the front: the field simply stays open
+    if (m_aperto >= 0)
+        esceCasella(m_aperto);
+    m_aperto = i;
+    QLineEdit* t = m_caselle[i];
+    t->setSelection(0, int(t->text().size()));
+    impostaStato(QString::fromUtf16(tabellaCampi()[i].suggerimento));
+}
+
+void FrmINF::esceCasella(int i) {
+    if (m_aperto == i)
+        m_aperto = -1;
+    m_etichette[i]->setText(m_caselle[i]->text());
+    m_caselle[i]->hide();
+}
+
+void FrmINF::tastoGiu(int i, QKeyEvent* evento) {
+    const DatiCampo& d = tabellaCampi()[i];
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (d.avanti)
+            apriCampo(*d.avanti);
+        else
+            Command3->setFocus(Qt::OtherFocusReason); // focus only: nothing is printed
+        break;
+    case Qt::Key_Up:
+        if (d.indietro)
+            apriCampo(*d.indietro);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) const {
+    const DatiCampo& d = tabellaCampi()[i];
+    if (d.filtro == Filtro::nessuno)
+        return false;
+    // The characters the key types, as Windows-1252 codes; nothing for a character the code
+    // page cannot hold (the slip files would get "?" instead: refuse it here).
+    QList<std::optional<int>> codici;
+    const int tasto = evento->key();
+    const Qt::KeyboardModifiers mod = evento->modifiers();
+    switch (tasto) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        // Not characters: they move between fields and delete, whatever Qt puts in text().
+        return false;
+    case Qt::Key_Backspace:
+        codici << 8;
+        break;
+    default:
+        // Ctrl with a letter is that letter's control character (Ctrl+C is 3) on every
+        // platform, whatever text() holds.
+        if (mod.testFlag(Qt::ControlModifier) && !mod.testFlag(Qt::AltModifier) &&
+            tasto >= Qt::Key_A && tasto <= Qt::Key_Z)
+            codici << tasto - Qt::Key_A + 1;
+        else
+            for (char32_t c : evento->text().toUcs4())
+                codici << codiceCp1252(c);
+    }
+    for (const std::optional<int>& codice : codici)
+        if (!codice || !passaFiltro(d.filtro, *codice))
+            return true;
+
+    const QString testo = evento->text();
+    if (d.lunghezzaMassima > 0 && !testo.isEmpty() && testo.front().isPrint() &&
+        !mod.testFlag(Qt::ControlModifier)) {
+        const QLineEdit* t = m_caselle[i];
+        const qsizetype dopo = t->text().size() - t->selectedText().size() + testo.size();
+        if (dopo > d.lunghezzaMassima)
+            return true;
+    }
+    return false;
+}
+
+void FrmINF::limitaIncolla(int i, const QString& testo) {
+    // A paste may go past the limit that typing respects: keep the part of the pasted text that
+    // fits. A value that was already longer, written by the program, may stay that long, and
+    // may come back whole with Undo.
+    const int limite = tabellaCampi()[i].lunghezzaMassima;
+    if (limite == 0)
+        return;
+    const qsizetype tetto =
+        std::max({qsizetype(limite), m_testoPrecedente[i].size(), m_etichette[i]->text().size()});
+    if (testo.size() <= tetto)
+        return;
+    QLineEdit* t = m_caselle[i];
+    const qsizetype cursore = t->cursorPosition();
+    const qsizetype inizio = qMax<qsizetype>(0, cursore - (testo.size() - tetto));
+    t->setText(testo.left(inizio) + testo.mid(cursore));
+    t->setCursorPosition(int(inizio));
+}
+
+bool FrmINF::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (const int i = indiceCasella(oggetto); i >= 0) {
+        switch (evento->type()) {
+        case QEvent::FocusIn:
+            entraCasella(i);
+            break;
+        case QEvent::FocusOut:
+            if (!attivazioneAltrove(static_cast<QFocusEvent*>(evento)->reason()))
+                esceCasella(i);
+            break;
+        case QEvent::KeyPress: {
+            auto* tasto = static_cast<QKeyEvent*>(evento);
+            // The navigation key is not consumed: the box goes on to see it, as it would have
+            // without the move.
+            tastoGiu(i, tasto);
+            return filtraCarattere(i, tasto);
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease) {
+        const int i = indiceEtichetta(oggetto);
+        auto* mouse = static_cast<QMouseEvent*>(evento);
+        if (i >= 0 && mouse->button() == Qt::LeftButton &&
+            m_etichette[i]->rect().contains(mouse->position().toPoint()))
+            apriCampo(static_cast<Campo>(i));
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void FrmINF::mouseMoveEvent(QMouseEvent* evento) {
+    if (!childAt(evento->position().toPoint()))
+        impostaStato({});
+    QWidget::mouseMoveEvent(evento);
 }

@@ -3,6 +3,7 @@
 #include "slip/versamento.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -16,6 +17,11 @@ class QPushButton;
 // The slip form: the slip picture with the twelve field labels over it, their edit boxes, the
 // buttons, the three archive lists and the postal-code finder. The labels' captions are the
 // slip being edited; there is no other copy.
+//
+// Editing in place: a click on a value (or Enter, Down and Up from the neighbouring field)
+// opens the field's edit box over its label, holding the value all selected; when the box
+// loses the focus its text becomes the value again and the box hides. A message box, a menu or
+// another window taking the activation is not a loss of focus: the open box stays open.
 class FrmINF : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +36,10 @@ public:
     QString campo(Campo c) const;
     void impostaCampo(Campo c, const QString& valore);
     Versamento versamento() const;
+
+    // Opens a field for editing: its box shows over the label with the label's value, selected,
+    // and takes the focus. A field that is already open is left as it is.
+    void apriCampo(Campo c);
 
     void impostaStato(const QString& testo);
 
@@ -64,7 +74,17 @@ public:
     QLabel* Picture1 = nullptr;
     QLabel* Picture2 = nullptr;  // the slip picture, parent of the labels and boxes above
     QGroupBox* Frame2 = nullptr; // "Calcolo CAP"
-    QFrame* Frame3 = nullptr;
+    QFrame* Frame3 = nullptr;    // the tips panel
+
+    QLabel* Label14 = nullptr; // yellow title above the slip
+    QLabel* Label2 = nullptr;  // version line beside it
+    QLabel* Label6 = nullptr;  // "Tarvessi" banner
+    QLabel* Label12 = nullptr; // heading of the tips panel
+    QLabel* Label20 = nullptr; // "Elenco di chi esegue"
+    QLabel* Label21 = nullptr; // "Elenco intestati"
+    QLabel* Label22 = nullptr; // "Elenco causali"
+    QLabel* Label5 = nullptr;  // "Provincia"
+    QLabel* Label8 = nullptr;  // "Comune"
 
     QPushButton* Command1 = nullptr; // "Stampa bollettino a due ricevute"
     QPushButton* Command2 = nullptr; // "Carica dati creati da altri programmi"
@@ -80,6 +100,28 @@ public:
     QComboBox* Combo2 = nullptr; // provinces
     QComboBox* Combo3 = nullptr; // municipalities
 
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+
 private:
+    void costruisciCampi();
+    void costruisciCornice();
+    void costruisciConsigli();
+    void impostaOrdineTab();
+    void mettiTastiInTesta();
+
+    int indiceCasella(const QObject* o) const;
+    int indiceEtichetta(const QObject* o) const;
+    void tastoGiu(int i, QKeyEvent* evento);
+    bool filtraCarattere(int i, QKeyEvent* evento) const;
+    void limitaIncolla(int i, const QString& testo);
+    void entraCasella(int i);
+    void esceCasella(int i);
+
     QLabel* m_etcStato;
+    std::array<QLabel*, NUM_CAMPI> m_etichette{};
+    std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
+    std::array<QString, NUM_CAMPI> m_testoPrecedente; // to trim a paste beyond the limit
+    int m_aperto = -1;                                // the field whose box is open, -1 when none
 };

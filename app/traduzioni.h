@@ -1,0 +1,8 @@
+#pragma once
+
+class QCoreApplication;
+
+// Puts Qt's own texts (Yes/No buttons, file and print dialogs) in Italian, from the Qt
+// translations installed with the system. False when they are not installed: the program then
+// works with Qt's English texts.
+bool installaTraduzioni(QCoreApplication& app);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "slip/filtri.h"
+#include "slip/versamento.h"
+
+#include <QRect>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The slip form is laid out in twips; 15 twips make one logical pixel (1440 per inch at 96 dpi).
+constexpr int daTwip(int twip) {
+    return (twip + 7) / 15;
+}
+constexpr QRect rettangoloTwip(int x, int y, int larghezza, int altezza) {
+    return QRect(daTwip(x), daTwip(y), daTwip(larghezza), daTwip(altezza));
+}
+
+// One field of the slip as the form shows it: the display label that holds the value, the edit
+// box laid over it while the field is being edited, and how the keyboard moves on from it.
+// Places are in pixels inside the slip picture.
+struct DatiCampo {
+    Campo campo;
+    const char* etichetta; // objectName of the display label
+    QRect posEtichetta;
+    double punti;        // label font size; 0 for the form's own font
+    bool aDestra;        // right-aligned value
+    const char* casella; // objectName of the edit box; nullptr: the field is never typed in
+    QRect posCasella;
+    int lunghezzaMassima; // characters the user may type; 0 for no limit
+    Filtro filtro;
+    std::optional<Campo> avanti;   // Enter and Down; none after the town: the print button
+    std::optional<Campo> indietro; // Up
+    const char16_t* suggerimento;  // status-bar hint while the box is open
+};
+
+// The twelve fields in the order of Campo.
+const std::array<DatiCampo, NUM_CAMPI>& tabellaCampi();
+inline const DatiCampo& datiCampo(Campo c) {
+    return tabellaCampi()[static_cast<std::size_t>(c)];
+}

@@ -1,0 +1,337 @@
+// Start-up and the main window: the two stages and their failures, the municipality table,
+// the wait window, the about box, "Esci", printer set-up and Qt's texts in Italian.
+
+#include "app/frmmdi.h"
+#include "app/frmpcc.h"
+#include "app/traduzioni.h"
+#include "dialoghiprova.h"
+#include "slip/frminf.h"
+#include "storage/codifica.h"
+#include "storage/comuni.h"
+#include "storage/contatori.h"
+#include "storage/percorsi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
+    QByteArray r;
+    scriviTesto(r, 0, 30, comune);
+    scriviTesto(r, 30, 2, prov);
+    scriviTesto(r, 32, 5, cap);
+    return r;
+}
+
+QByteArray leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
+}
+
+void scrivi(const QString& percorso, const QByteArray& dati) {
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(dati), dati.size());
+}
+
+QList<QWidget*> finestreVisibili(const QString& nome) {
+    QList<QWidget*> trovate;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nome && w->isVisible())
+            trovate << w;
+    return trovate;
+}
+} // namespace
+
+class TstAvvio : public QObject {
+    Q_OBJECT
+    QString m_cartellaIniziale;
+    QTemporaryDir m_casa; // HOME and CUPS settings of this test, never the user's
+    std::unique_ptr<QTemporaryDir> m_dir;
+    DialoghiProva m_d;
+    std::unique_ptr<FrmMDI> m_mdi;
+
+    QString file(const QString& nome) const { return m_dir->path() + nome; }
+
+    // The user's CUPS settings file, wherever libcups keeps it (root's may be the system one).
+    QByteArray lpoptions() const {
+        QByteArray tutto;
+        for (const char* nome : {"/.cups/lpoptions", "/lpoptions"}) {
+            QFile f(m_casa.path() + QLatin1String(nome));
+            if (f.open(QIODevice::ReadOnly))
+                tutto += f.readAll();
+        }
+        return tutto;
+    }
+
+    bool avvia() {
+        m_mdi = std::make_unique<FrmMDI>(m_d);
+        return m_mdi->avvia();
+    }
+
+private slots:
+    void initTestCase() {
+        m_cartellaIniziale = QDir::currentPath();
+        // libcups writes the user's default printer under HOME (root: under CUPS_SERVERROOT);
+        // both point into a scratch folder before anything asks CUPS for a printer.
+        QVERIFY(m_casa.isValid());
+        qputenv("HOME", m_casa.path().toUtf8());
+        qputenv("CUPS_SERVERROOT", m_casa.path().toUtf8());
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_d = DialoghiProva();
+        nEsecutori = 3; // what a previous run left in memory must not leak into this one
+        nIntestati = 4;
+        nCausali = 5;
+    }
+
+    void cleanup() {
+        m_mdi.reset();
+        QDir::setCurrent(m_cartellaIniziale);
+        m_dir.reset();
+    }
+
+    void senzaListaNeImpost() {
+        QVERIFY(avvia());
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(percorsoDati(), m_dir->path());
+        QCOMPARE(leggi(file(NOME_LISTA)), QByteArray());
+        QCOMPARE(leggi(file(NOME_IMPOST)), QByteArray());
+        QVERIFY(!QFile::exists(file(NOME_IMPOST2)));
+        QCOMPARE(tabComuni.size(), std::size_t(NUM_COMUNI));
+        for (const RecComune& r : tabComuni)
+            QVERIFY(r.comune.trimmed().isEmpty() && r.provincia.trimmed().isEmpty() &&
+                    r.cap.trimmed().isEmpty());
+        QCOMPARE(nEsecutori, qint16(0));
+        QCOMPARE(nIntestati, qint16(0));
+        QCOMPARE(nCausali, qint16(0));
+
+        // The main window shows with the slip form and the account number open; the wait
+        // window has gone.
+        QVERIFY(m_mdi->isVisible());
+        QCOMPARE(m_mdi->windowTitle(), QStringLiteral("Tarvessi"));
+        QVERIFY(m_mdi->frmINF()->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        QCOMPARE(QApplication::focusWidget(), m_mdi->frmINF()->Text6);
+        QCOMPARE(m_mdi->etcStato->text(), QStringLiteral("Indicare il numero di conto corrente."));
+        QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
+    }
+
+    void listaLunga() {
+        // 9000 records: only the first 8304 are read, at full width; the file is not written.
+        QByteArray lista = recordComune(QStringLiteral("Bardonecchia"), QStringLiteral("TO"),
+                                        QStringLiteral("10052"));
+        for (int n = 2; n <= 9000; ++n)
+            lista += recordComune(QStringLiteral("Comune %1").arg(n), QStringLiteral("XX"),
+                                  QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')));
+        scrivi(file(NOME_LISTA), lista);
+        QVERIFY(avvia());
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(tabComuni.size(), std::size_t(NUM_COMUNI));
+        QCOMPARE(tabComuni[0].comune, QStringLiteral("Bardonecchia") + QString(18, u' '));
+        QCOMPARE(tabComuni[NUM_COMUNI - 1].comune, QStringLiteral("Comune 8304").leftJustified(30));
+        QCOMPARE(tabComuni[NUM_COMUNI - 1].cap, QStringLiteral("08304"));
+        QCOMPARE(leggi(file(NOME_LISTA)), lista);
+    }
+
+    void faseDueScriveImpost2() {
+        // "impost" cannot be read (it is a folder): no message, the counters as they stand go
+        // to "impost2", and the slip form opens all the same.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
+        QVERIFY(avvia());
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(leggi(file(NOME_IMPOST2)), QByteArray(12, '\0'));
+        QVERIFY(m_mdi->isVisible());
+        QVERIFY(m_mdi->frmINF()->Text6->isVisible());
+    }
+
+    void faseUnoRiprova() {
+        // "lista" cannot be opened: the message, and after OK the opening is tried again. The
+        // wait window is already on screen, drawn, while the message is up.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("lista")));
+        m_d.risposte = {true};
+        bool attesaVisibile = false;
+        m_d.mentreAperto = [&](const DialoghiProva::Messaggio&) {
+            const auto attese = finestreVisibili(QStringLiteral("frmTemp"));
+            if (attese.size() == 1) {
+                QWidget* attesa = attese.front();
+                attesaVisibile =
+                    attesa->windowTitle() == QStringLiteral("Attendere") &&
+                    attesa->windowHandle()->isExposed() &&
+                    attesa->findChild<QLabel*>()->text() ==
+                        QStringLiteral("Un attimo di pazienza per il caricamento dei dati");
+            }
+            // The user puts the file back before pressing OK.
+            QDir(m_dir->path()).rmdir(QStringLiteral("lista"));
+            scrivi(file(NOME_LISTA), recordComune(QStringLiteral("Roma"), QStringLiteral("RM"),
+                                                  QStringLiteral("00100")));
+        };
+        QVERIFY(avvia());
+        QVERIFY(attesaVisibile);
+        QCOMPARE(m_d.messaggi.size(), 1);
+        QCOMPARE(m_d.messaggi[0].tipo, QStringLiteral("erroreAvvio"));
+        QCOMPARE(m_d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(m_d.messaggi[0].testo,
+                 QStringLiteral("E' stato riscontrato un errore. Manca un file importante. "
+                                "Reinstallare il programma."));
+        QCOMPARE(tabComuni[0].comune.trimmed(), QStringLiteral("Roma"));
+        QVERIFY(m_mdi->isVisible());
+        QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
+    }
+
+    void faseUnoUscita() {
+        // The failure persists; at the second message the user chooses to end the program.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("lista")));
+        m_d.risposte = {true, false};
+        QVERIFY(!avvia());
+        QCOMPARE(m_d.messaggi.size(), 2);
+        QCOMPARE(m_d.messaggi[1].titolo, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(m_d.messaggi[1].testo, FrmMDI::testoErroreAvvio);
+        QVERIFY(!m_mdi->isVisible());
+        QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
+    }
+
+    void menu() {
+        QVERIFY(avvia());
+        QStringList voci;
+        for (QMenu* m : {m_mdi->mnuf, m_mdi->mnum, m_mdi->mnucosa}) {
+            voci << m->title();
+            for (QAction* a : m->actions())
+                voci << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QLatin1Char(' ') +
+                            a->objectName();
+        }
+        const QStringList attese = {
+            "&File",
+            "Nuovo bollettino mnufnuovo",
+            "Carica bollettino mnufcarica",
+            "Salva bollettino con nome mnufsalvanome",
+            "- mnum1",
+            "Imposta stampante mnumimpstamp",
+            "Stampa bollettino ad una ricevuta mnumstampa1",
+            "Stampa bollettino a due ricevute mnumstampa2",
+            "- mnum2",
+            "Esci mnufesci",
+            "Modifica",
+            "Inserisci nella lista di chi esegue mnuminsesec",
+            "Inserisci nella lista intestati mnuminsint",
+            "Inserisci nella lista causali mnuminscaus",
+            "Cancella esecutore dalla lista mnumesec",
+            "Cancella intestato dalla lista mnumintest",
+            "Cancella causale dalla lista mnumcausal",
+            "Cancella intero elenco esecutori mnumcancesec",
+            "Cancella intero elenco intestati mnumcancintest",
+            "Cancella intero elenco causali mnumcanccaus",
+            "?",
+            "Informazioni mnuinf",
+        };
+        QCOMPARE(voci, attese);
+    }
+
+    void informazioniUnaSola() {
+        QVERIFY(avvia());
+        m_mdi->mnuinf->trigger();
+        QPointer<FrmPcc> prima = m_mdi->frmpcc();
+        QVERIFY(prima && prima->isVisible());
+        QCOMPARE(prima->windowTitle(), QStringLiteral("Informazioni"));
+        QVERIFY(prima->isWindow());
+        QVERIFY(!prima->isModal());
+        QVERIFY(prima->Command1->isDefault());
+
+        // Asked again: the same window comes to the front.
+        m_mdi->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        m_mdi->mnuinf->trigger();
+        QCOMPARE(m_mdi->frmpcc(), prima.data());
+        QCOMPARE(finestreVisibili(QStringLiteral("frmpcc")).size(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(prima));
+
+        // Enter presses "OK", which closes and discards it; the next request makes a new one.
+        QTest::keyClick(prima, Qt::Key_Return);
+        QTRY_VERIFY(!prima);
+        QVERIFY(!m_mdi->frmpcc());
+        m_mdi->mnuinf->trigger();
+        QVERIFY(m_mdi->frmpcc() && m_mdi->frmpcc()->isVisible());
+    }
+
+    void esciSenzaDomande() {
+        QVERIFY(avvia());
+        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Rossi"));
+        m_mdi->mnuinf->trigger();
+        QPointer<FrmPcc> informazioni = m_mdi->frmpcc();
+        m_mdi->mnufesci->trigger();
+        QCOMPARE(m_d.testi(), QStringList{});
+        QVERIFY(!m_mdi->isVisible());
+        QTRY_VERIFY(!informazioni);
+    }
+
+    void impostaStampanteAnnullata() {
+        QVERIFY(avvia());
+        const QString prima = QPrinterInfo::defaultPrinterName();
+        const QByteArray impostazioni = lpoptions();
+        m_d.risposteStampante = {false};
+        QVERIFY(!m_mdi->impostaStampante());
+        QCOMPARE(m_d.richiesteStampante, 1);
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
+        QCOMPARE(lpoptions(), impostazioni);
+    }
+
+    void impostaStampanteScelta() {
+        const QStringList code = QPrinterInfo::availablePrinterNames();
+        if (code.isEmpty())
+            QSKIP("nessuna coda di stampa CUPS disponibile");
+        QVERIFY(avvia());
+        const QString scelta = code.back();
+        m_d.risposteStampante = {true};
+        m_d.allImpostaStampante = [&](QPrinter& p) { p.setPrinterName(scelta); };
+        QVERIFY(m_mdi->impostaStampante());
+        QCOMPARE(m_d.richiesteStampante, 1);
+        QCOMPARE(m_d.testi(), QStringList{});
+        // Saved where the next run (and every CUPS program of the user) will find it.
+        QVERIFY(lpoptions().contains("Default " + scelta.toUtf8() + '\n'));
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), scelta);
+    }
+
+    void impostaStampanteSuFile() {
+        // Printing to a PDF file is a confirmed choice too, for this run only: the print that
+        // follows writes the file, the system's default printer stays as it was.
+        QVERIFY(avvia());
+        const QString prima = QPrinterInfo::defaultPrinterName();
+        const QByteArray impostazioni = lpoptions();
+        m_d.risposteStampante = {true};
+        m_d.allImpostaStampante = [&](QPrinter& p) {
+            p.setOutputFileName(m_dir->filePath(QStringLiteral("prova.pdf")));
+        };
+        QVERIFY(m_mdi->impostaStampante());
+        QCOMPARE(m_mdi->stampante().outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(lpoptions(), impostazioni);
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
+    }
+
+    void dialoghiInItaliano() {
+        QVERIFY(installaTraduzioni(*qApp));
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Conferma"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sì"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("No"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Annulla"));
+    }
+};
+
+QTEST_MAIN(TstAvvio)
+#include "tst_avvio.moc"

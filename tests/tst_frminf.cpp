@@ -1,0 +1,434 @@
+// The slip form: keyboard order, key filters, length limits, editing in place, hints, and the
+// open box surviving a message box or a menu.
+
+#include "app/frmmdi.h"
+#include "dialoghiprova.h"
+#include "slip/campi.h"
+#include "slip/filtri.h"
+#include "slip/frminf.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Campo)
+
+namespace {
+const Campo ordineCampi[] = {Campo::conto,      Campo::importo,  Campo::intestato1,
+                             Campo::intestato2, Campo::causale1, Campo::causale2,
+                             Campo::cognome,    Campo::nome,     Campo::indirizzo,
+                             Campo::cap,        Campo::localita};
+
+QString suggerimento(Campo c) {
+    return QString::fromUtf16(datiCampo(c).suggerimento);
+}
+
+// Types `testo` into `w` one character at a time as key presses carrying that character, the way
+// the window system delivers them; "\b" is the Backspace key.
+void digita(QWidget* w, const QString& testo) {
+    for (QChar c : testo) {
+        if (c == QLatin1Char('\b'))
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Backspace, QStringLiteral("\b"),
+                                Qt::NoModifier);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A character filter of another part of the program that swallows every key.
+class Inghiotte : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress; }
+};
+
+QStringList caselleVisibili(FrmINF* f) {
+    QStringList visibili;
+    for (Campo c : ordineCampi)
+        if (f->casella(c)->isVisible())
+            visibili << f->casella(c)->objectName();
+    return visibili;
+}
+} // namespace
+
+class TstFrmINF : public QObject {
+    Q_OBJECT
+    QString m_cartellaIniziale;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialoghiProva> m_dialoghi;
+    std::unique_ptr<FrmMDI> m_mdi;
+    FrmINF* f = nullptr;
+
+    QString stato() const { return m_mdi->etcStato->text(); }
+
+private slots:
+    void initTestCase() { m_cartellaIniziale = QDir::currentPath(); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dialoghi = std::make_unique<DialoghiProva>();
+        m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
+        QVERIFY(m_mdi->avvia());
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        f = m_mdi->frmINF();
+        QVERIFY(f);
+    }
+
+    void cleanup() {
+        m_mdi.reset();
+        m_dialoghi.reset();
+        QDir::setCurrent(m_cartellaIniziale);
+        m_dir.reset();
+    }
+
+    void apertura() {
+        // The account number is open, empty and focused; the others are shown only.
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QCOMPARE(caselleVisibili(f), QStringList{QStringLiteral("Text6")});
+        QCOMPARE(stato(), QStringLiteral("Indicare il numero di conto corrente."));
+        QCOMPARE(f->versamento(), Versamento{});
+        // The slip picture is there behind the fields, shown unscaled.
+        QCOMPARE(f->Picture2->pixmap().size(), QSize(525, 399));
+        QCOMPARE(f->Picture2->pixmap().toImage().pixelColor(0, 0).red(),
+                 f->Picture2->pixmap().toImage().pixelColor(0, 0).green());
+        QVERIFY(!m_mdi->windowIcon().isNull());
+    }
+
+    void ordineDaTastiera_data() {
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Invio") << int(Qt::Key_Return);
+        QTest::newRow("Invio del tastierino") << int(Qt::Key_Enter);
+        QTest::newRow("freccia giù") << int(Qt::Key_Down);
+    }
+    void ordineDaTastiera() {
+        QFETCH(int, tasto);
+        QSignalSpy stampe(f->Command3, &QPushButton::clicked);
+
+        // Down through the eleven fields, typing a value into each; the last key lands on the
+        // one-receipt print button without pressing it.
+        for (std::size_t n = 0; n < std::size(ordineCampi); ++n) {
+            const Campo c = ordineCampi[n];
+            QLineEdit* box = f->casella(c);
+            QCOMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(caselleVisibili(f), QStringList{box->objectName()});
+            QCOMPARE(stato(), suggerimento(c));
+            digita(box, QString::number(n + 1));
+            QTest::keyClick(box, Qt::Key(tasto));
+            QVERIFY(!box->isVisible());
+            QCOMPARE(f->campo(c), QString::number(n + 1));
+        }
+        QCOMPARE(QApplication::focusWidget(), f->Command3);
+        QCOMPARE(caselleVisibili(f), QStringList{});
+        QCOMPARE(stampe.count(), 0);
+
+        // Up from the town back to the account number, each field reopened with its value.
+        QTest::mouseClick(f->Label19, Qt::LeftButton, {}, QPoint(5, 5));
+        for (std::size_t n = std::size(ordineCampi); n-- > 0;) {
+            const Campo c = ordineCampi[n];
+            QLineEdit* box = f->casella(c);
+            QCOMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(box->selectedText(), QString::number(n + 1));
+            QCOMPARE(stato(), suggerimento(c));
+            QTest::keyClick(box, Qt::Key_Up);
+        }
+        // Up in the account number goes nowhere.
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QVERIFY(f->Text6->isVisible());
+    }
+
+    void navigazionePrimaDiAltriFiltri() {
+        // The amount's filter is installed on Text1 before the form loads; whatever it does with
+        // Enter, the move to the next field has already happened (key-down before key-press).
+        QLabel stato;
+        FrmINF g(&stato);
+        Inghiotte filtro;
+        g.Text1->installEventFilter(&filtro);
+        g.carica([] {});
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.apriCampo(Campo::importo);
+        QTest::keyClick(g.Text1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), g.Text2);
+        QTest::keyClick(g.Text2, Qt::Key_Up);
+        QTest::keyClick(g.Text1, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), g.Text6);
+    }
+
+    void filtriTasti_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("conto: solo cifre") << Campo::conto << "12ab -3.4"
+                                           << "1234";
+        QTest::newRow("conto: backspace") << Campo::conto << "129\b8"
+                                          << "128";
+        QTest::newRow("cap: solo cifre") << Campo::cap << "0a0 1-0,0"
+                                         << "00100";
+        QTest::newRow("cap: backspace") << Campo::cap << "001\b\b99"
+                                        << "099";
+        QTest::newRow("testo: niente virgolette e #") << Campo::intestato1 << "a\"b#c"
+                                                      << "abc";
+        QTest::newRow("testo: i codici 3x ammessi") << Campo::causale1 << " !$%&'"
+                                                    << " !$%&'";
+        QTest::newRow("testo: lettere accentate ed euro") << Campo::cognome << "Niccolò Àèé €"
+                                                          << "Niccolò Àèé €";
+        QTest::newRow("testo: cifre e punteggiatura") << Campo::indirizzo << "Via XX Settembre, 3/a"
+                                                      << "Via XX Settembre, 3/a";
+        QTest::newRow("testo: backspace") << Campo::localita << "Romx\ba"
+                                          << "Roma";
+        QTest::newRow("testo: fuori da Windows-1252") << Campo::nome << "Ωmega"
+                                                      << "mega";
+    }
+    void filtriTasti() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        f->apriCampo(campo);
+        QLineEdit* box = f->casella(campo);
+        QCOMPARE(QApplication::focusWidget(), box);
+        digita(box, digitato);
+        QCOMPARE(box->text(), atteso);
+    }
+
+    void tastiConCtrl() {
+        // Ctrl+C types the control character 3, which a text field discards: nothing is copied.
+        // Ctrl+V (22) passes there and pastes; the account number discards it like any other
+        // character that is not a digit.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ente"));
+        f->impostaCampo(Campo::intestato1, QStringLiteral("Comune"));
+        f->apriCampo(Campo::intestato1);
+        QTest::keyClick(f->Text2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Ente"));
+        QTest::keyClick(f->Text2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->Text2->text(), QStringLiteral("Ente"));
+
+        f->apriCampo(Campo::conto);
+        QTest::keyClick(f->Text6, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->Text6->text(), QString());
+    }
+
+    void codiciDeiFiltri() {
+        // The whole code page: the text filter drops exactly 3, 30, 31, 34 and 35; the digits
+        // filter keeps exactly the ten digits and Backspace.
+        QList<int> scartatiTesto, ammessiCifre;
+        for (int codice = 0; codice <= 255; ++codice) {
+            if (!passaTesto(codice))
+                scartatiTesto << codice;
+            if (passaCifre(codice))
+                ammessiCifre << codice;
+        }
+        QCOMPARE(scartatiTesto, (QList<int>{3, 30, 31, 34, 35}));
+        QCOMPARE(ammessiCifre, (QList<int>{8, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57}));
+        QCOMPARE(codiceCp1252(U'€'), std::optional<int>(128));
+        QCOMPARE(codiceCp1252(U'?'), std::optional<int>(63));
+        QCOMPARE(codiceCp1252(U'Ω'), std::nullopt);
+    }
+
+    void lunghezzeMassime_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<int>("massimo"); // 0: no limit
+        QTest::newRow("conto") << Campo::conto << 12;
+        QTest::newRow("intestato1") << Campo::intestato1 << 34;
+        QTest::newRow("intestato2") << Campo::intestato2 << 34;
+        QTest::newRow("causale1") << Campo::causale1 << 0;
+        QTest::newRow("causale2") << Campo::causale2 << 0;
+        QTest::newRow("cognome") << Campo::cognome << 24;
+        QTest::newRow("nome") << Campo::nome << 24;
+        QTest::newRow("indirizzo") << Campo::indirizzo << 24;
+        QTest::newRow("cap") << Campo::cap << 0;
+        QTest::newRow("localita") << Campo::localita << 18;
+    }
+    void lunghezzeMassime() {
+        // 40 characters typed: a limited box keeps its maximum, the others all of them. (The
+        // amount has a limit of its own, on the digits before the decimal point.)
+        QFETCH(Campo, campo);
+        QFETCH(int, massimo);
+        f->apriCampo(campo);
+        QLineEdit* box = f->casella(campo);
+        digita(box, QString(40, QLatin1Char('7')));
+        QCOMPARE(box->text(), QString(massimo ? massimo : 40, QLatin1Char('7')));
+
+        // A paste may not go past the limit either: what fits of it is kept.
+        box->setText(QStringLiteral("12"));
+        box->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QString(40, QLatin1Char('9')));
+        box->paste();
+        QCOMPARE(box->text(), QLatin1Char('1') +
+                                  QString(massimo ? massimo - 2 : 40, QLatin1Char('9')) +
+                                  QLatin1Char('2'));
+    }
+
+    void valoreLungoScrittoDalProgramma() {
+        // A value longer than the box's limit, written by the program (the postal-code finder
+        // writes the 30-character town), survives opening and closing the box.
+        const QString comune = QStringLiteral("San Giovanni in Persiceto     ");
+        f->impostaCampo(Campo::localita, comune);
+        f->apriCampo(Campo::localita);
+        QCOMPARE(f->Text11->text(), comune);
+        digita(f->Text11, QStringLiteral("x")); // replaces the selection
+        QCOMPARE(f->Text11->text(), QStringLiteral("x"));
+        f->Text11->undo();
+        QTest::keyClick(f->Text11, Qt::Key_Up);
+        QCOMPARE(f->campo(Campo::localita), comune);
+    }
+
+    void clicSulValore_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("nuovo");
+        QTest::newRow("conto") << Campo::conto << "123456"
+                               << "98";
+        QTest::newRow("importo") << Campo::importo << "1.234,00"
+                                 << "12";
+        QTest::newRow("intestato1") << Campo::intestato1 << "Comune"
+                                    << "Ente";
+        QTest::newRow("causale2") << Campo::causale2 << "Rata"
+                                  << "Saldo";
+        QTest::newRow("indirizzo") << Campo::indirizzo << "Via Roma 1"
+                                   << "Piazza Dante 2";
+        QTest::newRow("cap") << Campo::cap << "00100"
+                             << "20121";
+        QTest::newRow("localita") << Campo::localita << "Roma"
+                                  << "Milano";
+    }
+    void clicSulValore() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, nuovo);
+        // The account number is open at start-up, over its label: close it first.
+        QTest::mouseClick(f->lstElenco->viewport(), Qt::LeftButton);
+        QVERIFY(!f->Text6->isVisible());
+        f->impostaCampo(campo, valore);
+        QLabel* etichetta = f->etichetta(campo);
+        QLineEdit* box = f->casella(campo);
+
+        QTest::mouseClick(etichetta, Qt::LeftButton, {}, QPoint(4, etichetta->height() / 2));
+        QVERIFY(box->isVisible());
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), valore);
+        QCOMPARE(box->selectedText(), valore);
+        QCOMPARE(stato(), suggerimento(campo));
+        QCOMPARE(caselleVisibili(f), QStringList{box->objectName()});
+
+        digita(box, nuovo);
+        QCOMPARE(box->text(), nuovo);
+        QCOMPARE(f->campo(campo), valore); // not yet: the box still has the focus
+
+        // Any other control taking the focus commits the value and hides the box.
+        QTest::mouseClick(f->lstElenco->viewport(), Qt::LeftButton);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(f->campo(campo), nuovo);
+    }
+
+    void clicSulCampoGiaAperto() {
+        // Clicking the part of a value's label that the open box does not cover keeps what is
+        // being typed.
+        f->apriCampo(Campo::intestato1);
+        digita(f->Text2, QStringLiteral("Ente"));
+        QTest::mouseClick(f->Label3, Qt::LeftButton, {}, QPoint(f->Label3->width() - 3, 5));
+        QCOMPARE(QApplication::focusWidget(), f->Text2);
+        QCOMPARE(f->Text2->text(), QStringLiteral("Ente"));
+    }
+
+    void scritturaConCampoAperto() {
+        // A command rewrites the fields while the account number is open ("Nuovo bollettino"
+        // right after start-up): the box keeps its text and puts it back when it closes.
+        digita(f->Text6, QStringLiteral("555"));
+        f->impostaCampo(Campo::conto, QString());
+        f->impostaCampo(Campo::cognome, QStringLiteral("Rossi"));
+        QCOMPARE(f->Text6->text(), QStringLiteral("555"));
+        QTest::keyClick(f->Text6, Qt::Key_Return);
+        QCOMPARE(f->campo(Campo::conto), QStringLiteral("555"));
+        QCOMPARE(f->campo(Campo::cognome), QStringLiteral("Rossi"));
+    }
+
+    void ordineTab() {
+        const QList<QWidget*> atteso = {
+            f->Text6,    f->Text1,    f->Text2,    f->Text3,     f->Text4,      f->Text5,
+            f->Text7,    f->Text8,    f->Text9,    f->Text10,    f->Text11,     f->Picture1,
+            f->Picture2, f->Command3, f->Combo3,   f->Combo2,    f->Command1,   f->Command2,
+            f->Command4, f->Command5, f->Command6, f->lstElenco, f->lstElenco2, f->lstElenco3};
+        QList<QWidget*> catena;
+        QWidget* w = f->Text6;
+        do {
+            if (atteso.contains(w))
+                catena << w;
+            w = w->nextInFocusChain();
+        } while (w != f->Text6 && catena.size() < 2 * atteso.size());
+        QCOMPARE(catena, atteso);
+
+        // Tab from the open account number skips the hidden boxes, and closes the field.
+        digita(f->Text6, QStringLiteral("42"));
+        QTest::keyClick(f->Text6, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->Picture1);
+        QCOMPARE(f->campo(Campo::conto), QStringLiteral("42"));
+        QVERIFY(!f->Text6->isVisible());
+    }
+
+    void attivazioneAltroveNonChiude_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("un'altra finestra") << false;
+        QTest::newRow("un menu") << true;
+    }
+    void attivazioneAltroveNonChiude() {
+        // A message box, a menu or another window taking the activation leaves the open box
+        // open with its text; the field is committed only when the user really moves on.
+        QFETCH(bool, menu);
+        digita(f->Text6, QStringLiteral("77"));
+        if (menu) {
+            m_mdi->mnuf->popup(m_mdi->mapToGlobal(QPoint(10, 10)));
+            QTRY_VERIFY(m_mdi->mnuf->isVisible());
+            m_mdi->mnuf->close();
+        } else {
+            QWidget altra;
+            altra.resize(100, 100);
+            altra.show();
+            altra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&altra));
+        }
+        m_mdi->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), f->Text6);
+        QVERIFY(f->Text6->isVisible());
+        QCOMPARE(f->Text6->text(), QStringLiteral("77"));
+        QCOMPARE(f->campo(Campo::conto), QString());
+        QCOMPARE(stato(), suggerimento(Campo::conto));
+    }
+
+    void clicSulloSfondo() {
+        // The frames and the form's background take no focus: the open field stays open.
+        digita(f->Text6, QStringLiteral("31"));
+        QTest::mouseClick(f->Frame1, Qt::LeftButton, {}, QPoint(f->Frame1->width() / 2, 4));
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(2, f->height() - 2));
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QVERIFY(f->Text6->isVisible());
+        QCOMPARE(f->campo(Campo::conto), QString());
+    }
+
+    void puntatoreSulModulo() {
+        // Over the strip between the two frames the status bar empties; over a control it
+        // keeps its hint.
+        QCOMPARE(stato(), suggerimento(Campo::conto));
+        QTest::mouseMove(f, f->Frame1->geometry().center());
+        QCOMPARE(stato(), suggerimento(Campo::conto));
+        const QPoint striscia((f->Frame1->geometry().right() + f->Frame3->geometry().left()) / 2,
+                              f->Frame1->geometry().center().y());
+        QVERIFY(!f->childAt(striscia));
+        QTest::mouseMove(f, striscia);
+        QTRY_COMPARE(stato(), QString());
+    }
+};
+
+QTEST_MAIN(TstFrmINF)
+#include "tst_frminf.moc"
