@@ -280,25 +280,15 @@ qint16& contatore(const DescrizioneArchivio& d) {
     return *d.contatore;
 }
 
-QString rifila(const QString& testo) {
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && testo[fine - 1] == u' ')
-        --fine;
-    return testo.mid(inizio, fine - inizio);
-}
-
 QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v) {
     QByteArray record(d.lunghezzaRecord, ' ');
     for (const CampoArchivio& c : d.campi)
-        scriviTesto(record, c.posizione, c.larghezza, rifila(v[c.campo]));
+        scriviTesto(record, c.posizione, c.larghezza, senzaSpazi(v[c.campo]));
     return record;
 }
 
 QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
-    // The same text as rifila(leggiTesto(...)), decoded once: the field ends at a zero byte,
+    // The same text as senzaSpazi(leggiTesto(...)), decoded once: the field ends at a zero byte,
     // and the byte 0x20 is the only one that decodes to a space, so trimming the bytes first
     // trims the text. The lists decode every record of an archive this way.
     QByteArrayView campo =
@@ -332,11 +322,11 @@ QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record) {
 
 QStringList chiaveVoce(const DescrizioneArchivio& d, const QString& testo) {
     if (d.archivio != Archivio::esecutori)
-        return {rifila(testo)};
+        return {senzaSpazi(testo)};
     const qsizetype separatore = testo.indexOf(QStringLiteral("   "));
     if (separatore < 0)
-        return {rifila(testo), QString()};
-    return {rifila(testo.left(separatore)), rifila(testo.mid(separatore + 3))};
+        return {senzaSpazi(testo), QString()};
+    return {senzaSpazi(testo.left(separatore)), senzaSpazi(testo.mid(separatore + 3))};
 }
 
 QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v) {

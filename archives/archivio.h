@@ -51,10 +51,6 @@ const DescrizioneArchivio& descrizione(Archivio a);
 const std::vector<Archivio>& tuttiGliArchivi(); // payers, account holders, reasons
 qint16& contatore(const DescrizioneArchivio& d);
 
-// Leading and trailing space characters removed (only U+0020: a tab or a non-breaking space is
-// part of the text, as it is in the file).
-QString rifila(const QString& testo);
-
 // The record a save writes: each slip value trimmed, then cut to its field or filled out with
 // spaces.
 QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v);

@@ -1,6 +1,6 @@
 #include "print/stampa.h"
 
-#include "slipfiles/filebollettino.h"
+#include "storage/codifica.h"
 #include "storage/percorsi.h"
 
 namespace {

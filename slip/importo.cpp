@@ -1,5 +1,7 @@
 #include "slip/importo.h"
 
+#include "storage/codifica.h"
+
 #include <array>
 
 namespace {
@@ -42,17 +44,6 @@ constexpr std::array<std::array<const char*, 2>, 10> decineDiMigliaia = {{
 }};
 
 constexpr int nessuna = -1; // a place left of the first digit
-
-// Only the space is trimmed: a tab or another blank pasted in stays part of the text.
-QString senzaSpazi(const QString& testo) {
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && testo[fine - 1] == u' ')
-        --fine;
-    return testo.mid(inizio, fine - inizio);
-}
 
 bool tuttiCifre(const QString& testo) {
     for (QChar c : testo)

@@ -121,13 +121,3 @@ Esito leggiBollettino(const QString& percorso,
     }
     return Esito::riuscito();
 }
-
-QString senzaSpazi(const QString& testo) {
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && testo[fine - 1] == u' ')
-        --fine;
-    return testo.mid(inizio, fine - inizio);
-}

@@ -57,6 +57,3 @@ private:
 // cannot be opened or ends before the twelfth value; content after the twelfth is not read.
 Esito leggiBollettino(const QString& percorso,
                       const std::function<void(Campo, const QString&)>& perValore);
-
-// `testo` without the spaces at its ends (spaces only: tabs and other characters stay).
-QString senzaSpazi(const QString& testo);

@@ -5,6 +5,7 @@
 #include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
+#include "storage/codifica.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -79,3 +79,13 @@ qint16 leggiIntero(const QByteArray& record, int posizione) {
     const auto alto = static_cast<unsigned char>(record[posizione + 1]);
     return static_cast<qint16>(static_cast<quint16>(basso | (alto << 8)));
 }
+
+QString senzaSpazi(const QString& testo) {
+    qsizetype inizio = 0;
+    qsizetype fine = testo.size();
+    while (inizio < fine && testo[inizio] == u' ')
+        ++inizio;
+    while (fine > inizio && testo[fine - 1] == u' ')
+        --fine;
+    return testo.mid(inizio, fine - inizio);
+}

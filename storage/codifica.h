@@ -20,3 +20,7 @@ QString leggiTesto(const QByteArray& record, int posizione, int larghezza);
 // 2-byte little-endian two's-complement integers.
 void scriviIntero(QByteArray& record, int posizione, qint16 valore);
 qint16 leggiIntero(const QByteArray& record, int posizione);
+
+// `testo` without the spaces at its ends. Only the space (U+0020): a tab or a non-breaking space
+// is part of the text, as it is in the files.
+QString senzaSpazi(const QString& testo);
