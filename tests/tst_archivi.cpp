@@ -1,6 +1,7 @@
 // The archive files, their counters and the safe rebuild, without windows.
 
 #include "archives/archivio.h"
+#include "recordarchivi.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
 
@@ -15,28 +16,7 @@ namespace {
 
 // Expected bytes are written out here by hand, independently of the code that writes records:
 // Latin-1 equals Windows-1252 for every character these tests use.
-QByteArray f(const QString& testo, int larghezza) {
-    return testo.toLatin1().left(larghezza).leftJustified(larghezza, ' ');
-}
-QByteArray esec(const QString& cognome, const QString& nome, const QString& indirizzo = {},
-                const QString& cap = {}, const QString& localita = {}) {
-    return f(cognome, 24) + f(nome, 24) + f(indirizzo, 24) + f(cap, 5) + f(localita, 18);
-}
-QByteArray inte(const QString& conto, const QString& riga1, const QString& riga2 = {}) {
-    return f(conto, 12) + f(riga1, 34) + f(riga2, 34);
-}
-QByteArray caus(const QString& riga1, const QString& riga2 = {}) {
-    return f(riga1, 80) + f(riga2, 80);
-}
-
-QByteArray impost(qint16 e, qint16 i, qint16 c) {
-    QByteArray b;
-    for (qint16 v : {e, i, c}) {
-        const auto u = static_cast<quint16>(v);
-        b.append(char(u & 0xFF)).append(char(u >> 8)).append(2, '\0');
-    }
-    return b;
-}
+using namespace recordarchivi;
 
 Versamento slipEsec(const QString& cognome, const QString& nome, const QString& indirizzo = {},
                     const QString& cap = {}, const QString& localita = {}) {
