@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Prints the sample slip in both forms to PDF and turns the pages into the pictures
 # docs/stampa1.png (one receipt, A4) and docs/stampa2.png (two receipts, A3, the slip's band).
-set -euo pipefail
+source "$(dirname "$0")/passi.sh"
 radice=$(cd "$(dirname "$0")/.." && pwd)
 cd "$radice"
 
+passo "installazione dei pacchetti"
+scripts/dipendenze.sh prove
+passo "compilazione di stampa_esempio"
 cmake -S . -B build >/dev/null
 cmake --build build --target stampa_esempio -j2 >/dev/null
+passo "stampa dei due bollettini in PDF"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+alla_fine 'rm -rf "$tmp"'
 QT_QPA_PLATFORM=offscreen build/print/stampa_esempio "$radice/data" "$tmp" >/dev/null
+passo "conversione delle pagine in immagini"
 mkdir -p docs
 # One receipt: the band between the two dotted lines and a little more (y 50 to 160 mm).
 pdftoppm -r 110 -png -singlefile -x 0 -y 217 -W 1287 -H 477 "$tmp/stampa1.pdf" "$tmp/p1"

@@ -40,23 +40,35 @@ class StampaCups : public QObject {
     QString m_coda;
     QString m_cartella;
 
-private slots:
-    void initTestCase() {
+    // Finds the default queue and its output folder; says why when there is none.
+    QString trovaCoda() {
         m_coda = QPrinterInfo::defaultPrinterName();
         if (m_coda.isEmpty())
-            QSKIP("nessuna stampante predefinita: la prova di stampa su una coda CUPS richiede "
-                  "'scripts/cups.sh avvia'");
+            return QStringLiteral("nessuna stampante predefinita: la prova di stampa su una coda "
+                                  "CUPS richiede 'scripts/cups.sh avvia'");
         // The queue must be a cups-pdf queue with its own output folder.
         QFile conf(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_coda));
         if (!esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
                  .contains(QLatin1String("cups-pdf:/")) ||
             !conf.open(QIODevice::ReadOnly))
-            QSKIP(qPrintable(QStringLiteral("la stampante predefinita \"%1\" non è una coda "
-                                            "cups-pdf preparata da 'scripts/cups.sh avvia'")
-                                 .arg(m_coda)));
+            return QStringLiteral("la stampante predefinita \"%1\" non è una coda cups-pdf "
+                                  "preparata da 'scripts/cups.sh avvia'")
+                .arg(m_coda);
         static const QRegularExpression reOut(QStringLiteral(R"(^Out\s+(\S+))"),
                                               QRegularExpression::MultilineOption);
         m_cartella = reOut.match(QString::fromLocal8Bit(conf.readAll())).captured(1);
+        return {};
+    }
+
+private slots:
+    void initTestCase() {
+        const QString perche = trovaCoda();
+        if (!perche.isEmpty()) {
+            // Under CI a green run must mean that the slips went through a real queue.
+            if (qgetenv("CI") == "true")
+                QFAIL(qPrintable(perche));
+            QSKIP(qPrintable(perche));
+        }
         QVERIFY2(QFileInfo(m_cartella).isDir(), qPrintable(m_cartella));
     }
 

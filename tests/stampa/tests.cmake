@@ -1,6 +1,6 @@
 # End-to-end print through a real CUPS queue (scripts/cups.sh avvia sets it up): both slips are
 # printed with the program's own menu commands into a cups-pdf queue and read back from the PDF.
-# Without a queue the test reports itself skipped.
+# Without a queue the test reports itself skipped, saying why; under CI (CI=true) it fails.
 add_executable(stampa_cups ${CMAKE_CURRENT_LIST_DIR}/stampa_cups.cpp)
 target_include_directories(stampa_cups PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support
                                                ${CMAKE_CURRENT_LIST_DIR}/..)
