@@ -13,7 +13,7 @@ cmake --build build --target stampa_esempio -j2 >/dev/null
 passo "stampa dei due bollettini in PDF"
 tmp=$(mktemp -d)
 alla_fine 'rm -rf "$tmp"'
-QT_QPA_PLATFORM=offscreen build/print/stampa_esempio "$radice/data" "$tmp" >/dev/null
+QT_QPA_PLATFORM=offscreen build/tools/stampa_esempio "$radice/data" "$tmp" >/dev/null
 passo "conversione delle pagine in immagini"
 mkdir -p docs
 # One receipt: the band between the two dotted lines and a little more (y 50 to 160 mm).
