@@ -338,6 +338,23 @@ private slots:
         BloccoCartellaDati altro;
         QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
     }
+
+    // A copy killed between making the lock file and writing its process id into it leaves an
+    // empty file (the kill loop found one); a damaged one is no better. Neither may keep the
+    // program out for good.
+    void bloccoVuotoOGuastoRipreso_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe nonsense");
+    }
+    void bloccoVuotoOGuastoRipreso() {
+        QFETCH(QByteArray, contenuto);
+        scriviFile(NOME_BLOCCO, contenuto);
+        BloccoCartellaDati blocco;
+        QCOMPARE(blocco.prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        BloccoCartellaDati altro;
+        QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstStorage)

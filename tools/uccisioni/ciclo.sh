@@ -20,14 +20,15 @@ for ((i = 1; i <= giri; i++)); do
     sleep "0.$(printf '%03d' $((20 + RANDOM % 380)))"
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
-    "$prova" verifica "$dati" "$registro" | tee -a "$esiti" | sed "s/^/$i: /" | tail -n 1 >&2
+    "$prova" verifica "$dati" "$registro" | tee -a "$esiti" | sed "s/^/$i: /" >&2 || true
 done
-awk '{
-    for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] != "interrotta" && kv[1] != "voci") somma[kv[1]] += kv[2] }
+awk '!/^voci=/ { errori++; next }
+{
+    for (i = 1; i <= NF; i++) { if (split($i, kv, "=") == 2 && kv[1] != "interrotta" && kv[1] != "voci") somma[kv[1]] += kv[2] }
     interr[$NF == "interrotta=nessuna" ? "nessuna" : $(NF-1) " " $NF]++
 }
 END {
-    printf "uccisioni: %d\n", NR
+    printf "uccisioni: %d, verifiche non riuscite: %d\n", NR, errori
     for (k in somma) printf "%s: %d\n", k, somma[k]
     for (k in interr) printf "%s: %d\n", k, interr[k]
 }' "$esiti"

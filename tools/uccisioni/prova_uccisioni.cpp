@@ -32,13 +32,17 @@ void scrivi(const QString& riga) {
         _exit(2);
 }
 
+int g_riparati = 0; // counters start-up had to set to the records there are
+
 bool avvio(const QString& cartella, BloccoCartellaDati& blocco) {
     impostaPercorsoDati(cartella);
     if (blocco.prendi(cartella) == BloccoCartellaDati::Stato::giaInUso)
         return false;
     nEsecutori = nIntestati = nCausali = 0;
     leggiContatori();
+    const qint16 letto = nEsecutori;
     riparaContatori();
+    g_riparati = letto != nEsecutori ? 1 : 0;
     return true;
 }
 
@@ -136,8 +140,8 @@ int verifica(const QString& cartella, const QString& registro) {
             file.write(((salvataggio ? "+" : "-") + nomeSospeso + QLatin1Char('\n')).toUtf8());
     }
     file.write("=\n"); // ends the run: its interrupted operation is settled
-    std::printf("voci=%d persi=%d ricomparsi=%d vuote=%d doppie=%d interrotta=%s\n",
-                int(voci.size()), persi, ricomparsi, vuote, doppie, qPrintable(esito));
+    std::printf("voci=%d persi=%d ricomparsi=%d vuote=%d doppie=%d riparati=%d interrotta=%s\n",
+                int(voci.size()), persi, ricomparsi, vuote, doppie, g_riparati, qPrintable(esito));
     return 0;
 }
 
