@@ -1,11 +1,9 @@
 #include "app/frmmdi.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
 #include "app/stampantepredefinita.h"
-#include "app/stile.h"
 #include "archives/archivio.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
@@ -14,6 +12,8 @@
 #include "storage/comuni.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
+#include "ui/dialoghi.h"
+#include "ui/stile.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -59,15 +59,6 @@ QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
 // What the list shows for a record: the payer's surname, three spaces and first name (the
 // surname alone when there is no first name); the first key field of the other two archives.
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
-// The alphabetical order of the payer list. Letters compare by their base letter whatever their
-// case and accent ("de Luca" beside "De Luca", "Éboli" among the E's, "Œ" as "oe"), and space
-// and punctuation come before digits and digits before letters, as in a phone book; a plain
-// character comparison would put every lower-case or accented surname after "Zanetti". Texts
-// that are equal this way are ordered by their characters, so the order is total.
-// chiaveAlfabetica is the first level of the comparison, computed once per item.
-QByteArray chiaveAlfabetica(const QString& testo);
-bool precedeAlfabeticamente(const QString& a, const QString& b);
-
 // The key fields of a record, each trimmed.
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
 // The key a list item stands for: a payer's item is split at its first run of three spaces.
@@ -150,6 +141,14 @@ struct EsitoCancellazione {
 // put back the same way. The caller checks the counter on disk first (rileggiContatore).
 EsitoCancellazione rimpiazzaArchivio(const DescrizioneArchivio& d, const QByteArray& nuovo,
                                      qint16 nuovoContatore, const QByteArray& vecchio);
+
+// Writes `dati` as the whole archive file: written completely to a new "canc", synced to disk,
+// then renamed over the archive in one step and the folder synced. On a failure the archive is
+// as it was and "canc" is removed.
+Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati);
+// Writes the archive's counter into its record of "impost", synced (the counter in memory is
+// the caller's to change).
+Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore);
 
 // Removes entry ricerca.posizione with rimpiazzaArchivio, once the counter on disk is checked
 // to be still the one the search read.
