@@ -207,7 +207,13 @@ void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo) {
 }
 
 ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio) {
-    return qobject_cast<ElencoArchivio*>(elencoDi(inf, archivio)->model());
+    QListView* l = elencoDi(inf, archivio);
+    auto* elenco = qobject_cast<ElencoArchivio*>(l->model());
+    if (!elenco) {
+        elenco = new ElencoArchivio(descrizione(archivio), l);
+        l->setModel(elenco);
+    }
+    return elenco;
 }
 
 void ricaricaElenco(FrmINF& inf, Archivio archivio) {
@@ -245,7 +251,7 @@ void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
 
     for (Archivio a : tuttiGliArchivi()) {
         QListView* l = elencoDi(inf, a);
-        l->setModel(new ElencoArchivio(descrizione(a), l));
+        modelloDi(inf, a); // the view gets its model before the first fill
         // Every item is one line of plain text: with uniform sizes the view lays out a list of
         // thousands of entries without measuring each one.
         l->setUniformItemSizes(true);

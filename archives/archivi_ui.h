@@ -27,5 +27,5 @@ QListView* elencoDi(FrmINF& inf, Archivio archivio);
 // Fills the archive's list again from its file (placeholder, items, or nothing at all as
 // caricaElenchi fills it).
 void ricaricaElenco(FrmINF& inf, Archivio archivio);
-// The list's items: the model collegaArchivi gives each of the three lists.
+// The list's items, the model of its view (given to the view on first use).
 ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio);
