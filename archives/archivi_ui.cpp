@@ -1,11 +1,12 @@
 #include "archives/archivi_ui.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "archives/elenco.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
+#include "storage/ordinealfabetico.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QListView>

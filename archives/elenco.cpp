@@ -1,6 +1,7 @@
 #include "archives/elenco.h"
 
 #include "storage/codifica.h"
+#include "storage/ordinealfabetico.h"
 
 #include <algorithm>
 #include <array>

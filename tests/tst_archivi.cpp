@@ -4,6 +4,7 @@
 #include "archives/elenco.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
+#include "storage/ordinealfabetico.h"
 #include "storage/percorsi.h"
 
 #include <QDir>

@@ -17,10 +17,10 @@
 // list is Tarvessi's before it measures.
 
 #include "app/applicazione.h"
-#include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
 #include "archivipieni.h"
 #include "avvio/misuraavvio.h"
+#include "ui/dialoghiqt.h"
 
 #include <QApplication>
 #include <QDir>
