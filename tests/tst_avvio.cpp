@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -251,9 +251,10 @@ private slots:
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
         QCOMPARE(leggi(file(NOME_IMPOST)), impost(2, 1, 1));
-        QCOMPARE(m_mdi->frmINF()->lstElenco->count(), 2);
-        QCOMPARE(m_mdi->frmINF()->lstElenco2->count(), 1);
-        QCOMPARE(m_mdi->frmINF()->lstElenco2->item(0)->text(), QStringLiteral("ACI"));
+        QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 2);
+        const QAbstractItemModel* intestati = m_mdi->frmINF()->lstElenco2->model();
+        QCOMPARE(intestati->rowCount(), 1);
+        QCOMPARE(intestati->index(0, 0).data().toString(), QStringLiteral("ACI"));
     }
 
     void menu() {
