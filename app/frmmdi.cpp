@@ -1,13 +1,16 @@
 #include "app/frmmdi.h"
 
-#include "app/collegamenti.h"
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
-#include "app/stampantepredefinita.h"
+#include "archives/archivi_ui.h"
 #include "archives/archivio.h"
+#include "print/stampa_ui.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
+#include "slip/cercacap_ui.h"
 #include "slip/frminf.h"
+#include "slip/importo_ui.h"
+#include "slipfiles/filebollettino_ui.h"
 #include "storage/blocco.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
@@ -25,7 +28,8 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent) : QMainWindow(parent), m_cmdialog(cmdialog) {
+FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
+    : QMainWindow(parent), m_cmdialog(cmdialog), m_sceltaStampante(cmdialog) {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
     setWindowIcon(QIcon(immagineIcona()));
@@ -109,26 +113,6 @@ void FrmMDI::costruisciMenu() {
     connect(mnuinf, &QAction::triggered, this, &FrmMDI::mostraInformazioni);
 }
 
-QPrinter& FrmMDI::stampante() {
-    if (!m_stampante)
-        m_stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_stampante;
-}
-
-bool FrmMDI::impostaStampante() {
-    // With no printer installed the dialog still offers printing to a PDF file; cancelling it
-    // ends the command silently, as always.
-    QPrinter& s = stampante();
-    if (!m_cmdialog.impostaStampante(s))
-        return false;
-    // The program's printer now holds the user's choice, so the print that may follow uses it
-    // even if the system setting cannot be saved. Printing to a PDF file is kept for this run
-    // only: CUPS has no default for it.
-    if (s.outputFormat() == QPrinter::NativeFormat)
-        rendiStampantePredefinita(s.printerName());
-    return true;
-}
-
 void FrmMDI::mostraInformazioni() {
     if (!m_frmpcc)
         m_frmpcc = new FrmPcc(this);
@@ -147,6 +131,38 @@ void FrmMDI::closeEvent(QCloseEvent* evento) {
 void FrmMDI::chiudiAttesa() {
     if (m_frmTemp)
         m_frmTemp->close(); // deletes itself
+}
+
+void FrmMDI::collegaFunzioni() {
+    FrmINF* f = m_frmINF;
+    Dialoghi* d = &m_cmdialog;
+    SceltaStampante* s = &m_sceltaStampante;
+
+    collegaImporto(*f, *d);
+    collegaCercaCap(*f);
+    collegaArchivi(*f, *d);
+    collegaStampa(*f, *d, *s);
+
+    auto* file = new FileBollettino(*f, *d, this);
+    connect(mnufnuovo, &QAction::triggered, file, &FileBollettino::nuovo);
+    connect(mnufcarica, &QAction::triggered, file, &FileBollettino::carica);
+    connect(mnufsalvanome, &QAction::triggered, file, &FileBollettino::salvaConNome);
+
+    // The other menu commands act on the form and go with it.
+    const auto comando = [f](QAction* azione, auto operazione) {
+        connect(azione, &QAction::triggered, f, operazione);
+    };
+    comando(mnumstampa1, [f, d, s] { stampaUnaRicevuta(*f, *d, *s, AvvioStampa::menu); });
+    comando(mnumstampa2, [f, d, s] { stampaDueRicevute(*f, *d, *s, AvvioStampa::menu); });
+    comando(mnuminsesec, [f, d] { salvaEsecutore(*f, *d); });
+    comando(mnuminsint, [f, d] { salvaIntestato(*f, *d, false); });
+    comando(mnuminscaus, [f, d] { salvaCausale(*f, *d); });
+    comando(mnumesec, [f, d] { cancellaEsecutore(*f, *d); });
+    comando(mnumintest, [f, d] { cancellaIntestato(*f, *d); });
+    comando(mnumcausal, [f, d] { cancellaCausale(*f, *d); });
+    comando(mnumcancesec, [f, d] { cancellaElenco(*f, *d, Archivio::esecutori); });
+    comando(mnumcancintest, [f, d] { cancellaElenco(*f, *d, Archivio::intestati); });
+    comando(mnumcanccaus, [f, d] { cancellaElenco(*f, *d, Archivio::causali); });
 }
 
 bool FrmMDI::avvia() {
@@ -182,11 +198,7 @@ bool FrmMDI::avvia() {
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(etcStato);
-    collegaImporto(*this, *m_frmINF);
-    collegaCercaCap(*this, *m_frmINF);
-    collegaArchivi(*this, *m_frmINF);
-    collegaFileBollettino(*this, *m_frmINF);
-    collegaStampa(*this, *m_frmINF);
+    collegaFunzioni();
     QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);
     sotto->setObjectName(QStringLiteral("finestraINF"));
     // The form's frame and the workspace are no controls of the form: a click on the form's
@@ -194,7 +206,7 @@ bool FrmMDI::avvia() {
     // close the form.
     sotto->setFocusPolicy(Qt::NoFocus);
     sotto->setSystemMenu(nullptr);
-    m_frmINF->carica([this] { chiudiAttesa(); });
+    m_frmINF->carica({caricaProvince, [this] { chiudiAttesa(); }, caricaElenchi});
     sotto->showMaximized();
     show();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/sceltastampante.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -16,7 +18,9 @@ class QMenu;
 class QPrinter;
 class QWidget;
 
-// The main window: menu bar, status bar, the slip form inside, and start-up.
+// The main window: menu bar, status bar, the slip form inside, and start-up. It is the one
+// place that wires the program: it hands each feature the form, the dialogs and the printer
+// choice, and connects its menu commands to the features' commands.
 class FrmMDI : public QMainWindow {
     Q_OBJECT
 public:
@@ -28,16 +32,14 @@ public:
     // end the program at a start-up failure; nothing is shown then.
     bool avvia();
 
-    // File > "Imposta stampante": the set-up dialog on the program's printer; on OK the chosen
-    // queue becomes the user's default printer. True when the user confirmed (the print menu
-    // commands then print), false when cancelled.
-    bool impostaStampante();
+    // File > "Imposta stampante" (see SceltaStampante::imposta).
+    bool impostaStampante() { return m_sceltaStampante.imposta(); }
 
     // "?" > "Informazioni": the about box, one at a time, brought to the front when asked again.
     void mostraInformazioni();
 
     Dialoghi& dialoghi() { return m_cmdialog; }
-    QPrinter& stampante(); // made on first use: asking CUPS for it costs start-up time
+    QPrinter& stampante() { return m_sceltaStampante.stampante(); }
     FrmINF* frmINF() const { return m_frmINF; }
     FrmPcc* frmpcc() const; // the open about box, or nullptr
 
@@ -82,10 +84,11 @@ protected:
 private:
     void costruisciMenu();
     void chiudiAttesa();
+    void collegaFunzioni();
 
     Dialoghi& m_cmdialog;
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
-    std::unique_ptr<QPrinter> m_stampante;
+    SceltaStampante m_sceltaStampante;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
     QPointer<FrmTemp> m_frmTemp;

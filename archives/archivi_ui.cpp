@@ -1,14 +1,11 @@
 #include "archives/archivi_ui.h"
 
-#include "app/collegamenti.h"
-#include "app/frmmdi.h"
 #include "archives/elenco.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
 #include "storage/ordinealfabetico.h"
 #include "ui/dialoghi.h"
 
-#include <QAction>
 #include <QListView>
 #include <QPushButton>
 #include <algorithm>
@@ -252,8 +249,7 @@ void caricaElenchi(FrmINF& inf) {
         ricaricaElenco(inf, a);
 }
 
-void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
-    Dialoghi& dialoghi = mdi.dialoghi();
+void collegaArchivi(FrmINF& inf, Dialoghi& dialoghi) {
     FrmINF* f = &inf;
     Dialoghi* dl = &dialoghi;
 
@@ -261,19 +257,6 @@ void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
     QObject::connect(inf.Command5, &QPushButton::clicked, f,
                      [f, dl] { salvaIntestato(*f, *dl, true); });
     QObject::connect(inf.Command6, &QPushButton::clicked, f, [f, dl] { salvaCausale(*f, *dl); });
-
-    const auto comando = [f](QAction* azione, auto operazione) {
-        QObject::connect(azione, &QAction::triggered, f, operazione);
-    };
-    comando(mdi.mnuminsesec, [f, dl] { salvaEsecutore(*f, *dl); });
-    comando(mdi.mnuminsint, [f, dl] { salvaIntestato(*f, *dl, false); });
-    comando(mdi.mnuminscaus, [f, dl] { salvaCausale(*f, *dl); });
-    comando(mdi.mnumesec, [f, dl] { cancellaEsecutore(*f, *dl); });
-    comando(mdi.mnumintest, [f, dl] { cancellaIntestato(*f, *dl); });
-    comando(mdi.mnumcausal, [f, dl] { cancellaCausale(*f, *dl); });
-    comando(mdi.mnumcancesec, [f, dl] { cancellaElenco(*f, *dl, Archivio::esecutori); });
-    comando(mdi.mnumcancintest, [f, dl] { cancellaElenco(*f, *dl, Archivio::intestati); });
-    comando(mdi.mnumcanccaus, [f, dl] { cancellaElenco(*f, *dl, Archivio::causali); });
 
     for (Archivio a : tuttiGliArchivi()) {
         QListView* l = elencoDi(inf, a);

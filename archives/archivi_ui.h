@@ -8,8 +8,8 @@ class ElencoArchivio;
 class QListView;
 
 // The archive operations as the slip form and the "Modifica" menu run them: each works on the
-// slip the form shows and tells the user through `dialoghi`. collegaArchivi (app/collegamenti.h)
-// connects them to the buttons, the menu commands and the three lists.
+// slip the form shows and tells the user through `dialoghi`. The main window connects its
+// "Modifica" menu to them; collegaArchivi connects the form's own buttons and three lists.
 
 void salvaEsecutore(FrmINF& inf, Dialoghi& dialoghi);
 // `dalBottone`: started from Command5, which shows each record it compares.
@@ -29,3 +29,8 @@ QListView* elencoDi(FrmINF& inf, Archivio archivio);
 void ricaricaElenco(FrmINF& inf, Archivio archivio);
 // The list's items, the model of its view (given to the view on first use).
 ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio);
+
+// The form's three save buttons and the choice of an item in the three lists.
+void collegaArchivi(FrmINF& inf, Dialoghi& dialoghi);
+// Fills the three lists from the archives (part of the form's Load).
+void caricaElenchi(FrmINF& inf);

@@ -1,5 +1,5 @@
-#include "app/collegamenti.h"
-#include "app/frmmdi.h"
+#include "slip/cercacap_ui.h"
+
 #include "slip/cercacap.h"
 #include "slip/frminf.h"
 #include "storage/comuni.h"
@@ -80,7 +80,7 @@ void caricaProvince(FrmINF& inf) {
     inf.Combo3->clear();
 }
 
-void collegaCercaCap(FrmMDI&, FrmINF& inf) {
+void collegaCercaCap(FrmINF& inf) {
     inf.Combo2->setEditable(false);
     inf.Combo3->setEditable(false);
     new FiltroLista(inf.Combo2, inf, suggerimentoProvincia, inf.Combo3);

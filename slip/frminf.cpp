@@ -1,6 +1,5 @@
 #include "slip/frminf.h"
 
-#include "app/collegamenti.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "ui/stile.h"
@@ -329,11 +328,14 @@ void FrmINF::mettiTastiInTesta() {
         }
 }
 
-void FrmINF::carica(const std::function<void()>& chiudiAttesa) {
+void FrmINF::carica(const PassiCaricamento& passi) {
     mettiTastiInTesta();
-    caricaProvince(*this);
-    chiudiAttesa();
-    caricaElenchi(*this);
+    if (passi.caricaProvince)
+        passi.caricaProvince(*this);
+    if (passi.chiudiAttesa)
+        passi.chiudiAttesa();
+    if (passi.caricaElenchi)
+        passi.caricaElenchi(*this);
     // The account number is open and waits for the user, whether or not the window system has
     // already given our window the keyboard.
     Text6->setFocus(Qt::OtherFocusReason);

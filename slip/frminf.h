@@ -27,9 +27,16 @@ class FrmINF : public QWidget {
 public:
     explicit FrmINF(QLabel* etcStato, QWidget* parent = nullptr);
 
-    // The Load of the form: province list, then the wait window goes, then the archive lists.
-    // `chiudiAttesa` closes the wait window between the two.
-    void carica(const std::function<void()>& chiudiAttesa);
+    // What the form's Load runs besides its own set-up, given by whoever starts the form.
+    struct PassiCaricamento {
+        std::function<void(FrmINF&)> caricaProvince;
+        std::function<void()> chiudiAttesa;
+        std::function<void(FrmINF&)> caricaElenchi;
+    };
+
+    // The Load of the form: province list, then the wait window goes, then the archive lists;
+    // a step left empty is skipped.
+    void carica(const PassiCaricamento& passi);
 
     QLabel* etichetta(Campo c) const;
     QLineEdit* casella(Campo c) const; // nullptr for importoLettere, which has no box

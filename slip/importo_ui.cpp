@@ -1,5 +1,5 @@
-#include "app/collegamenti.h"
-#include "app/frmmdi.h"
+#include "slip/importo_ui.h"
+
 #include "slip/frminf.h"
 #include "slip/importo.h"
 #include "storage/codifica.h"
@@ -61,9 +61,8 @@ private:
 };
 } // namespace
 
-void collegaImporto(FrmMDI& mdi, FrmINF& inf) {
+void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
     QLineEdit* casella = inf.Text1;
-    Dialoghi& dialoghi = mdi.dialoghi();
     casella->installEventFilter(new FiltroImporto(dialoghi, casella));
 
     // Every change counts, typed or set by the program: opening the field copies importo into

@@ -1,19 +1,18 @@
 #include "slipfiles/filebollettino_ui.h"
 
-#include "app/collegamenti.h"
-#include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "storage/codifica.h"
 #include "ui/dialoghi.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
-FileBollettino::FileBollettino(FrmMDI& mdi, FrmINF& inf) : QObject(&mdi), m_mdi(mdi), m_inf(inf) {
+FileBollettino::FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore)
+    : QObject(genitore), m_inf(inf), m_dialoghi(dialoghi) {
     setObjectName(QStringLiteral("fileBollettino"));
+    connect(inf.Command2, &QPushButton::clicked, this, &FileBollettino::importa);
 }
 
 void FileBollettino::nuovo() {
@@ -24,7 +23,7 @@ void FileBollettino::nuovo() {
 }
 
 bool FileBollettino::scegliFile(bool salvare) {
-    Dialoghi& d = m_mdi.dialoghi();
+    Dialoghi& d = m_dialoghi;
     const QString nome =
         salvare ? d.nomeFileSalva(FILTRO_BOLLETTINO) : d.nomeFileApri(FILTRO_BOLLETTINO);
     if (nome.isEmpty())
@@ -61,13 +60,4 @@ void FileBollettino::salvaConNome() {
     if (!scegliFile(true))
         return;
     salvaBollettino(fileCorrente, m_inf.versamento());
-}
-
-void collegaFileBollettino(FrmMDI& mdi, FrmINF& inf) {
-    auto* comandi = new FileBollettino(mdi, inf);
-    QObject::connect(mdi.mnufnuovo, &QAction::triggered, comandi, &FileBollettino::nuovo);
-    QObject::connect(mdi.mnufcarica, &QAction::triggered, comandi, &FileBollettino::carica);
-    QObject::connect(mdi.mnufsalvanome, &QAction::triggered, comandi,
-                     &FileBollettino::salvaConNome);
-    QObject::connect(inf.Command2, &QPushButton::clicked, comandi, &FileBollettino::importa);
 }

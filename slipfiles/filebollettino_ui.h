@@ -3,20 +3,20 @@
 #include <QObject>
 #include <QString>
 
+class Dialoghi;
 class FrmINF;
-class FrmMDI;
 
 // The filter of the three file dialogs; no default extension is added to a typed name.
 inline const QString FILTRO_BOLLETTINO = QStringLiteral("File per Tarvessi (*.trv)");
 
-// The slip-file commands of one main window: "Nuovo bollettino", "Carica bollettino",
-// "Salva bollettino con nome" and the slip form's "Carica dati creati da altri programmi".
-// Made by collegaFileBollettino as a child of the main window (object name "fileBollettino").
+// The slip-file commands on one slip form: "Nuovo bollettino", "Carica bollettino",
+// "Salva bollettino con nome" and the form's "Carica dati creati da altri programmi", which
+// the constructor connects. Object name "fileBollettino"; the main window connects its menu.
 // Every failure after the dialog ends a command without a message, keeping what was done.
 class FileBollettino : public QObject {
     Q_OBJECT
 public:
-    FileBollettino(FrmMDI& mdi, FrmINF& inf);
+    FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore);
 
     void nuovo();
     void carica(); // also puts the first value, as read, into the account-number box
@@ -32,6 +32,6 @@ private:
     bool scegliFile(bool salvare);
     void leggi(bool ancheText6);
 
-    FrmMDI& m_mdi;
     FrmINF& m_inf;
+    Dialoghi& m_dialoghi;
 };

@@ -2,8 +2,10 @@
 // open box surviving a message box or a menu.
 
 #include "app/frmmdi.h"
+#include "archives/archivi_ui.h"
 #include "dialoghiprova.h"
 #include "slip/campi.h"
+#include "slip/cercacap_ui.h"
 #include "slip/filtri.h"
 #include "slip/frminf.h"
 
@@ -153,7 +155,7 @@ private slots:
         FrmINF g(&stato);
         Inghiotte filtro;
         g.Text1->installEventFilter(&filtro);
-        g.carica([] {});
+        g.carica({caricaProvince, {}, caricaElenchi});
         g.show();
         g.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&g));

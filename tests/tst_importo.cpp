@@ -1,7 +1,7 @@
-#include "app/frmmdi.h"
 #include "dialoghiprova.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
+#include "slip/importo_ui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,6 +14,17 @@ namespace {
 const QString troppoLungo = QStringLiteral("Numero troppo lungo. Massimo 8 cifre intere.");
 const QString dodiciMilioni =
     QStringLiteral("dodicimilionitrecentoquarantacinquemilaseicentosettantaotto");
+
+// The slip form with the amount box wired, loaded and shown as the program shows it.
+struct Modulo {
+    QLabel stato;
+    FrmINF inf{&stato};
+    explicit Modulo(Dialoghi& d) {
+        collegaImporto(inf, d);
+        inf.carica({});
+        inf.show();
+    }
+};
 } // namespace
 
 class TstImporto : public QObject {
@@ -162,9 +173,8 @@ private slots:
     // change nothing.
     void digitazione() {
         DialoghiProva d;
-        FrmMDI w(d);
-        w.avvia();
-        FrmINF* inf = w.frmINF();
+        Modulo m(d);
+        FrmINF* inf = &m.inf;
         QLineEdit* t = inf->Text1;
 
         const std::pair<const char*, const char*> passi[] = {
@@ -218,9 +228,8 @@ private slots:
     void nonaCifra() {
         QFETCH(bool, digitata);
         DialoghiProva d;
-        FrmMDI w(d);
-        w.avvia();
-        FrmINF* inf = w.frmINF();
+        Modulo m(d);
+        FrmINF* inf = &m.inf;
         QLineEdit* t = inf->Text1;
         QString nellaCasella;
         d.mentreAperto = [&](const DialoghiProva::Messaggio&) { nellaCasella = t->text(); };

@@ -3,7 +3,6 @@
 // full archive through its menu command (question, search, rebuild through "canc", counter,
 // list). Run: bench_archivi [data folder]; the default is a temporary folder.
 
-#include "app/collegamenti.h"
 #include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"

@@ -2,9 +2,7 @@
 // and one province choice (the largest province, TO, 312 names). Each must stay within 2 ms.
 // Prints the first run (cold: the Italian collator is opened there) and the median, 95th
 // percentile and worst of the following runs; the first run and the median are judged.
-#include "app/collegamenti.h"
-#include "app/frmmdi.h"
-#include "dialoghiprova.h"
+#include "slip/cercacap_ui.h"
 #include "slip/frminf.h"
 #include "storage/comuni.h"
 #include "storage/percorsi.h"
@@ -13,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -57,10 +56,9 @@ int main(int argc, char** argv) {
     impostaPercorsoDati(dir.path());
     if (!caricaComuni())
         return 2;
-    DialoghiProva d;
-    FrmMDI w(d);
-    FrmINF inf(w.etcStato);
-    collegaCercaCap(w, inf);
+    QLabel stato;
+    FrmINF inf(&stato);
+    collegaCercaCap(inf);
 
     bool ok = misura("caricaProvince", [&] { caricaProvince(inf); });
     const int to = inf.Combo2->findText(QStringLiteral("TO"));
