@@ -10,6 +10,7 @@ class FrmINF;
 void collegaImporto(FrmMDI& mdi, FrmINF& inf);        // slip/: amount in words
 void collegaCercaCap(FrmMDI& mdi, FrmINF& inf);       // slip/: postal-code finder
 void collegaArchivi(FrmMDI& mdi, FrmINF& inf);        // archives/
+void collegaElenchiCsv(FrmMDI& mdi, FrmINF& inf);     // archives/: lists to and from CSV
 void collegaFileBollettino(FrmMDI& mdi, FrmINF& inf); // slipfiles/
 void collegaStampa(FrmMDI& mdi, FrmINF& inf);         // print/
 

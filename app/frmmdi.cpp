@@ -96,6 +96,18 @@ void FrmMDI::costruisciMenu() {
     mnumcancintest =
         voce(mnum, "mnumcancintest", QStringLiteral("Cancella intero elenco intestati"));
     mnumcanccaus = voce(mnum, "mnumcanccaus", QStringLiteral("Cancella intero elenco causali"));
+    mnum3 = mnum->addSeparator();
+    mnum3->setObjectName(QStringLiteral("mnum3"));
+    mnumimporta = mnum->addMenu(QStringLiteral("Importa elenco da file"));
+    mnumimporta->setObjectName(QStringLiteral("mnumimporta"));
+    mnumimpesec = voce(mnumimporta, "mnumimpesec", QStringLiteral("Elenco di chi esegue…"));
+    mnumimpint = voce(mnumimporta, "mnumimpint", QStringLiteral("Elenco intestati…"));
+    mnumimpcaus = voce(mnumimporta, "mnumimpcaus", QStringLiteral("Elenco causali…"));
+    mnumesporta = mnum->addMenu(QStringLiteral("Esporta elenco su file"));
+    mnumesporta->setObjectName(QStringLiteral("mnumesporta"));
+    mnumespesec = voce(mnumesporta, "mnumespesec", QStringLiteral("Elenco di chi esegue…"));
+    mnumespint = voce(mnumesporta, "mnumespint", QStringLiteral("Elenco intestati…"));
+    mnumespcaus = voce(mnumesporta, "mnumespcaus", QStringLiteral("Elenco causali…"));
 
     mnucosa = menuBar()->addMenu(QStringLiteral("?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -171,6 +183,7 @@ bool FrmMDI::avvia() {
     collegaImporto(*this, *m_frmINF);
     collegaCercaCap(*this, *m_frmINF);
     collegaArchivi(*this, *m_frmINF);
+    collegaElenchiCsv(*this, *m_frmINF);
     collegaFileBollettino(*this, *m_frmINF);
     collegaStampa(*this, *m_frmINF);
     QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);

@@ -287,15 +287,18 @@ void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo) {
         inf.impostaCampo(c.campo, valoreCampo(record, c));
 }
 
+void ricaricaElenco(FrmINF& inf, Archivio a) {
+    const DescrizioneArchivio& d = descrizione(a);
+    QStringList voci;
+    if (vociElenco(d, voci))
+        riempiElenco(elencoDi(inf, a), d, voci);
+    else
+        elencoDi(inf, a)->clear();
+}
+
 void caricaElenchi(FrmINF& inf) {
-    for (Archivio a : tuttiGliArchivi()) {
-        const DescrizioneArchivio& d = descrizione(a);
-        QStringList voci;
-        if (vociElenco(d, voci))
-            riempiElenco(elencoDi(inf, a), d, voci);
-        else
-            elencoDi(inf, a)->clear();
-    }
+    for (Archivio a : tuttiGliArchivi())
+        ricaricaElenco(inf, a);
 }
 
 void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {

@@ -23,3 +23,6 @@ void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio);
 void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo);
 
 QListWidget* elencoDi(FrmINF& inf, Archivio archivio);
+
+// Shows the archive's list again from its file, as the slip form's Load does.
+void ricaricaElenco(FrmINF& inf, Archivio archivio);

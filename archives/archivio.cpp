@@ -118,12 +118,6 @@ Esito erroreDiSistema(const QString& cosa, const QString& percorso) {
         QStringLiteral("%1 %2: %3").arg(cosa, percorso, QString::fromLocal8Bit(strerror(errno))));
 }
 
-Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore) {
-    if (!passo(PassoArchivio::scriviContatore))
-        return simulato();
-    return scriviContatore(d.recordContatore, valore);
-}
-
 // Writes `dati` as the whole of "canc" and forces it to disk, so that a rename can never put
 // a half-written file in the archive's place.
 Esito scriviCanc(const QByteArray& dati) {
@@ -161,15 +155,6 @@ Esito rinominaCanc(const DescrizioneArchivio& d) {
         ::close(cartella);
     }
     return Esito::riuscito();
-}
-
-Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) {
-    Esito e = scriviCanc(dati);
-    if (e)
-        e = rinominaCanc(d);
-    if (!e)
-        QFile::remove(percorsoFile(NOME_CANC)); // a file only: a directory in the way stays
-    return e;
 }
 
 // Primary weights of one character: its base letter in lower case (one or two letters), its
@@ -247,6 +232,21 @@ Peso pesoDi(char16_t c) {
 }
 
 } // namespace
+
+Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore) {
+    if (!passo(PassoArchivio::scriviContatore))
+        return simulato();
+    return scriviContatore(d.recordContatore, valore);
+}
+
+Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) {
+    Esito e = scriviCanc(dati);
+    if (e)
+        e = rinominaCanc(d);
+    if (!e)
+        QFile::remove(percorsoFile(NOME_CANC)); // a file only: a directory in the way stays
+    return e;
+}
 
 QByteArray chiaveAlfabetica(const QString& testo) {
     QByteArray chiave(testo.size() * 2, Qt::Uninitialized);

@@ -136,6 +136,14 @@ EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ric
 // leaves a consistent empty archive (records beyond the counter are never read).
 EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d);
 
+// Writes `dati` as the whole archive file: written completely to "canc", synced to disk, then
+// renamed over the archive in one step and the folder synced. On a failure the archive is as
+// it was and "canc" is removed.
+Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati);
+// Writes the archive's counter into its record of "impost" (the counter in memory is the
+// caller's to change).
+Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore);
+
 // For tests: called before the steps below; returning false makes the step fail as a failing
 // file system would. A test can also copy the data directory at that moment, which is what a
 // crash there would leave behind.
