@@ -141,6 +141,7 @@ FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidg
                                                              : QStringLiteral("nuova")));
     }
     tabella->resizeColumnsToContents();
+    tabella->horizontalHeader()->setStretchLastSection(true);
     colonna->addWidget(tabella, 1);
 
     if (!piano.colonneIgnorate.isEmpty()) {
