@@ -100,11 +100,13 @@ void FrmMDI::costruisciMenu() {
     mnum3->setObjectName(QStringLiteral("mnum3"));
     mnumimporta = mnum->addMenu(QStringLiteral("Importa elenco da file"));
     mnumimporta->setObjectName(QStringLiteral("mnumimporta"));
+    mnumimporta->menuAction()->setObjectName(QStringLiteral("mnumimporta"));
     mnumimpesec = voce(mnumimporta, "mnumimpesec", QStringLiteral("Elenco di chi esegue…"));
     mnumimpint = voce(mnumimporta, "mnumimpint", QStringLiteral("Elenco intestati…"));
     mnumimpcaus = voce(mnumimporta, "mnumimpcaus", QStringLiteral("Elenco causali…"));
     mnumesporta = mnum->addMenu(QStringLiteral("Esporta elenco su file"));
     mnumesporta->setObjectName(QStringLiteral("mnumesporta"));
+    mnumesporta->menuAction()->setObjectName(QStringLiteral("mnumesporta"));
     mnumespesec = voce(mnumesporta, "mnumespesec", QStringLiteral("Elenco di chi esegue…"));
     mnumespint = voce(mnumesporta, "mnumespint", QStringLiteral("Elenco intestati…"));
     mnumespcaus = voce(mnumesporta, "mnumespcaus", QStringLiteral("Elenco causali…"));

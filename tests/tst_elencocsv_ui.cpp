@@ -79,15 +79,9 @@ private slots:
     }
     void cleanup() { sondaArchivi = {}; }
 
-    // The menu's own commands keep their places; the new ones come after them.
+    // One command per list in each of the two submenus (tst_avvio checks the whole menu).
     void menu() {
         Programma p;
-        QStringList nomi;
-        for (QAction* a : p.w.mnum->actions())
-            nomi << a->objectName();
-        QCOMPARE(nomi, (QStringList{"mnuminsesec", "mnuminsint", "mnuminscaus", "mnumesec",
-                                    "mnumintest", "mnumcausal", "mnumcancesec", "mnumcancintest",
-                                    "mnumcanccaus", "mnum3", "", ""}));
         QCOMPARE(p.w.mnumimporta->title(), QStringLiteral("Importa elenco da file"));
         QCOMPARE(p.w.mnumesporta->title(), QStringLiteral("Esporta elenco su file"));
         for (QMenu* m : {p.w.mnumimporta, p.w.mnumesporta}) {
