@@ -1,10 +1,10 @@
 #include "archives/elencocsv_ui.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
 #include "slip/frminf.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
