@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -204,6 +202,11 @@ EsitoImportazione eseguiImportazione(const PianoImportazione& piano, Doppioni sc
     };
     const DescrizioneArchivio& d = descrizione(piano.archivio);
     const qsizetype l = d.lunghezzaRecord;
+    // The counter on disk, not only the one in memory: another copy of the program may have
+    // changed the archive since the plan was made.
+    bool cambiato = false;
+    if (Esito e = rileggiContatore(d, cambiato); !e)
+        return nonFatta(e.motivo);
     if (std::max<int>(contatore(d), 0) != piano.presenti ||
         piano.blocco.size() != piano.presenti * l)
         return nonFatta(QStringLiteral("L'elenco è cambiato dopo la lettura del file."));
@@ -236,26 +239,20 @@ EsitoImportazione eseguiImportazione(const PianoImportazione& piano, Doppioni sc
             return nonFatta(file.errorString());
     }
 
-    if (Esito e = sostituisciArchivio(d, nuovo); !e)
-        return nonFatta(e.motivo);
     const auto totale = static_cast<qint16>(piano.presenti + esito.aggiunte);
-    if (totale != contatore(d)) {
-        if (Esito e = scriviContatoreDi(d, totale); !e) {
-            const bool rimesso =
-                esisteva
-                    ? bool(sostituisciArchivio(d, vecchio))
-                    : ::unlink(QFile::encodeName(percorso).constData()) == 0 || errno == ENOENT;
-            if (rimesso)
-                return nonFatta(e.motivo);
-            // The new archive stays; memory follows it, which is what the list shows.
-            contatore(d) = totale;
-            esito.stato = EsitoImportazione::fattaInParte;
-            esito.motivo = e.motivo;
-            return esito;
-        }
+    const EsitoCancellazione r = rimpiazzaArchivio(d, nuovo, totale, vecchio);
+    switch (r.stato) {
+    case EsitoCancellazione::nonFatta:
+        if (!esisteva)
+            QFile::remove(percorso); // put back as it was: no file, not an empty one
+        return nonFatta(r.motivo);
+    case EsitoCancellazione::fattaInParte:
+        esito.stato = EsitoImportazione::fattaInParte;
+        esito.motivo = r.motivo;
+        return esito;
+    default:
+        return esito;
     }
-    contatore(d) = totale;
-    return esito;
 }
 
 Esito contenutoEsportazione(Archivio a, QByteArray& contenuto) {

@@ -218,6 +218,15 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
         dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
         return;
     }
+    // The plan is made against the archive as it is on disk now.
+    const DescrizioneArchivio& d = descrizione(archivio);
+    bool cambiato = false;
+    if (Esito e = rileggiContatore(d, cambiato); !e) {
+        dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
+        return;
+    }
+    if (cambiato)
+        ricaricaElenco(inf, archivio);
     PianoImportazione piano;
     if (Esito e = preparaImportazione(archivio, contenuto, piano); !e) {
         dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));

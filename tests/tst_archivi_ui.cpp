@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,10 +32,10 @@ void scriviFile(const QString& nome, const QByteArray& dati) {
     QCOMPARE(file.write(dati), dati.size());
 }
 
-QStringList testi(const QListWidget* l) {
+QStringList testi(const QListView* l) {
     QStringList t;
-    for (int i = 0; i < l->count(); ++i)
-        t << l->item(i)->text();
+    for (int i = 0; i < l->model()->rowCount(); ++i)
+        t << l->model()->index(i, 0).data().toString();
     return t;
 }
 
@@ -65,17 +65,17 @@ struct Programma {
         w.resize(1200, 900);
         w.show();
     }
-    QListWidget* elenco(Archivio a) const {
+    QListView* elenco(Archivio a) const {
         return a == Archivio::esecutori   ? inf->lstElenco
                : a == Archivio::intestati ? inf->lstElenco2
                                           : inf->lstElenco3;
     }
     // A real mouse click on the row, as the user makes it.
-    void clicca(QListWidget* l, int riga) const {
-        QListWidgetItem* voce = l->item(riga);
-        QVERIFY(voce);
-        l->scrollToItem(voce);
-        const QRect r = l->visualItemRect(voce);
+    void clicca(QListView* l, int riga) const {
+        const QModelIndex voce = l->model()->index(riga, 0);
+        QVERIFY(voce.isValid());
+        l->scrollTo(voce);
+        const QRect r = l->visualRect(voce);
         QVERIFY2(l->viewport()->rect().contains(r.center()), "item not on screen");
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -142,10 +142,12 @@ private slots:
         QTest::newRow("no impost: placeholders")
             << QByteArray() << QStringList{NESSUN_SOGGETTO} << QStringList{NESSUN_SOGGETTO}
             << QStringList{NESSUNA_CAUSALE};
-        QTest::newRow("negative counters: empty lists")
-            << impost(-1, -2, -32768) << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("counters past the files: blank items")
-            << impost(2, 3, 1) << QStringList{"", "Rossi"} << QStringList{"ACI", "", ""}
+        // Start-up sets impossible counters to the records the files hold.
+        QTest::newRow("negative counters: the entries there are")
+            << impost(-1, -2, -32768) << QStringList{"Rossi"} << QStringList{"ACI"}
+            << QStringList{"Bollo"};
+        QTest::newRow("counters past the files: no blank items")
+            << impost(2, 3, 1) << QStringList{"Rossi"} << QStringList{"ACI"}
             << QStringList{"Bollo"};
     }
     void elenchiSecondoIContatori() {
@@ -194,7 +196,7 @@ private slots:
             "causale2", "cognome", "nome",           "indirizzo",  "cap",        "localita"};
         // The focus goes to the list first: an edit box open on the slip would otherwise hand
         // its own text to its field when the click takes the focus away.
-        QListWidget* l = p->elenco(Archivio(archivio));
+        QListView* l = p->elenco(Archivio(archivio));
         l->activateWindow();
         l->setFocus();
         QApplication::processEvents();
@@ -215,9 +217,9 @@ private slots:
     void selezioneDaTastiera() {
         archiviTipici();
         auto p = avvia();
-        QListWidget* l = p->inf->lstElenco2;
+        QListView* l = p->inf->lstElenco2;
         l->setFocus();
-        l->setCurrentRow(1);
+        l->setCurrentIndex(l->model()->index(1, 0));
         QTest::keyClick(l, Qt::Key_Return);
         QCOMPARE(p->inf->campo(Campo::intestato1), QStringLiteral("ACI"));
         QCOMPARE(p->inf->campo(Campo::conto), QStringLiteral("000011112222"));
@@ -266,7 +268,7 @@ private slots:
                     {Campo::nome, "Mario"},
                     {Campo::intestato1, "ACI"},
                     {Campo::causale1, "Bollo auto"}});
-        QListWidget* l = p->elenco(a);
+        QListView* l = p->elenco(a);
         QCOMPARE(testi(l), QStringList{d.segnaposto});
 
         const std::map<Archivio, std::pair<QPushButton*, QAction*>> comandi = {
@@ -313,6 +315,23 @@ private slots:
                  (QStringList{"Tassa rifiuti", "Bollo auto", "Abbonamento"}));
         QCOMPARE(contenuto(NOME_IMPOST), impost(8, 3, 3));
         QVERIFY(p->d.messaggi.isEmpty());
+    }
+
+    // A save puts the new item in its place without filling the list again: the entry the
+    // user has selected stays the selected one.
+    void salvataggioLasciaLaSelezione() {
+        archiviTipici();
+        auto p = avvia();
+        QListView* l = p->inf->lstElenco;
+        p->clicca(l, 5);
+        QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
+        p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, ""}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(testi(l).first(), QStringLiteral("Bianchi"));
+        const QModelIndexList scelte = l->selectionModel()->selectedIndexes();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(scelte.first().row(), 6);
+        QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
     }
 
     void campoObbligatorioVuoto_data() {
@@ -394,7 +413,7 @@ private slots:
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, CONFERMA_SOSTITUZIONE);
         QCOMPARE(nCausali, qint16(1));
-        QCOMPARE(p->inf->lstElenco3->count(), 1);
+        QCOMPARE(p->inf->lstElenco3->model()->rowCount(), 1);
     }
 
     // The account holder's button shows each record it compares, twice per record; the menu
@@ -440,7 +459,7 @@ private slots:
                 "Il nome del soggetto da cancellare non è mai stato salvato nell'elenco");
         QCOMPARE(p->d.messaggi, attesi);
         QCOMPARE(nEsecutori, qint16(7));
-        QCOMPARE(p->inf->lstElenco->count(), 7);
+        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
     }
 
     void cancellaDaArchivioVuoto() {
@@ -468,7 +487,7 @@ private slots:
         // Saving at once puts the entry back, as the new last record.
         p->w.mnuminsesec->trigger();
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
-        QCOMPARE(p->inf->lstElenco->count(), 7);
+        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
     }
 
     // An archive that could not be read when the form loaded leaves its list empty, without a
@@ -541,26 +560,37 @@ private slots:
         QTest::addColumn<QString>("inIntralcio");
         QTest::addColumn<bool>("allaDomanda");
         QTest::addColumn<QString>("inizio");
+        QTest::addColumn<bool>("domanda"); // the command's question comes before the failure
         QTest::newRow("save payer, archive unusable")
-            << "mnuminsesec" << NOME_ARCHESECUTORI << false << "I dati non sono stati salvati";
+            << "mnuminsesec" << NOME_ARCHESECUTORI << false << "I dati non sono stati salvati"
+            << false;
         QTest::newRow("save reason, impost unusable")
-            << "mnuminscaus" << NOME_IMPOST << false << "I dati non sono stati salvati";
+            << "mnuminscaus" << NOME_IMPOST << false << "I dati non sono stati salvati" << false;
         QTest::newRow("replace account holder, archive unusable")
-            << "mnuminsint" << NOME_ARCHINTESTATI << true << "I dati non sono stati salvati";
+            << "mnuminsint" << NOME_ARCHINTESTATI << true << "I dati non sono stati salvati"
+            << true;
+        QTest::newRow("replace account holder, impost unusable")
+            << "mnuminsint" << NOME_IMPOST << true << "I dati non sono stati salvati" << true;
         QTest::newRow("delete payer, canc unusable")
-            << "mnumesec" << NOME_CANC << false << "La voce non è stata cancellata";
+            << "mnumesec" << NOME_CANC << false << "La voce non è stata cancellata" << true;
         QTest::newRow("delete payer, archive unusable")
-            << "mnumesec" << NOME_ARCHESECUTORI << true << "La voce non è stata cancellata";
+            << "mnumesec" << NOME_ARCHESECUTORI << true << "La voce non è stata cancellata" << true;
+        // The counter is read again before the question: a question whose answer cannot be
+        // carried out is not asked.
         QTest::newRow("delete reason, impost unusable")
-            << "mnumcausal" << NOME_IMPOST << false << "La voce non è stata cancellata";
+            << "mnumcausal" << NOME_IMPOST << false << "La voce non è stata cancellata" << false;
+        QTest::newRow("delete reason, impost unusable at the question")
+            << "mnumcausal" << NOME_IMPOST << true << "La voce non è stata cancellata" << true;
         QTest::newRow("empty account holders, impost unusable")
-            << "mnumcancintest" << NOME_IMPOST << false << "L'elenco non è stato cancellato";
+            << "mnumcancintest" << NOME_IMPOST << false << "L'elenco non è stato cancellato"
+            << true;
     }
     void guastoLasciaTuttoComEra() {
         QFETCH(QString, comando);
         QFETCH(QString, inIntralcio);
         QFETCH(bool, allaDomanda);
         QFETCH(QString, inizio);
+        QFETCH(bool, domanda);
         archiviTipici();
         auto p = avvia();
         // The slip names entries already in the archives where the command needs one.
@@ -587,8 +617,6 @@ private slots:
 
         p->d.risposte = {true};
         p->w.findChild<QAction*>(comando)->trigger();
-        // Saving a new entry asks nothing; every other command asks first.
-        const bool domanda = comando != "mnuminsesec" && comando != "mnuminscaus";
         QCOMPARE(p->d.messaggi.size(), domanda ? 2 : 1);
         QCOMPARE(p->d.messaggi.first().tipo, domanda ? "domanda" : "avviso");
         const M ultimo = p->d.messaggi.last();
@@ -605,9 +633,52 @@ private slots:
         QVERIFY(!QFile::exists(percorsoFile(NOME_CANC)));
     }
 
-    void elencoPieno() {
+    // "impost" could not be read at start-up, so the counters are 0 and the lists show their
+    // placeholders. The first save must not take the place of the first entry, and the message
+    // says what is true: nothing was written.
+    void impostIlleggibileAllAvvio() {
+        archiviTipici();
+        const QString imp = QDir::currentPath() + NOME_IMPOST;
+        QVERIFY(QFile::remove(imp) && QDir().mkpath(imp + "/x"));
         auto p = avvia();
-        nCausali = MAX_VOCI;
+        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+        const QByteArray archivio = contenuto(NOME_ARCHESECUTORI);
+        p->compila({{Campo::cognome, "Neri"}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(p->d.messaggi.size(), 1);
+        QCOMPARE(p->d.messaggi[0].titolo, ATTENZIONE);
+        QVERIFY2(p->d.messaggi[0].testo.startsWith(
+                     "I dati non sono stati salvati e nessun file è stato modificato.") &&
+                     p->d.messaggi[0].testo.contains(imp),
+                 qPrintable(p->d.messaggi[0].testo));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), archivio);
+        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+    }
+
+    // Another program appended a payer after start-up: the save reads the counter again, the
+    // list shows that payer too, and the new one goes after it.
+    void archivioCambiatoDaAltri() {
+        archiviTipici();
+        auto p = avvia();
+        scriviFile(NOME_ARCHESECUTORI, contenuto(NOME_ARCHESECUTORI) + esec("Neri", "Ada"));
+        scriviFile(NOME_IMPOST, impost(8, 2, 2));
+        p->compila({{Campo::cognome, "Bruni"}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(p->d.messaggi.size(), 0);
+        QCOMPARE(nEsecutori, qint16(9));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(7 * 95), esec("Neri", "Ada") + esec("Bruni"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(9, 2, 2));
+        const QStringList elenco = testi(p->inf->lstElenco);
+        QVERIFY(elenco.contains("Neri   Ada") && elenco.contains("Bruni"));
+        QCOMPARE(elenco.size(), 9);
+    }
+
+    void elencoPieno() {
+        scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI));
+        // MAX_VOCI blank records behind the counter.
+        scriviFile(NOME_ARCHCAUSALI, {});
+        QVERIFY(QFile::resize(QDir::currentPath() + NOME_ARCHCAUSALI, qint64(MAX_VOCI) * 160));
+        auto p = avvia();
         p->compila({{Campo::causale1, "Una di troppo"}});
         const QStringList prima = testi(p->inf->lstElenco3);
         p->w.mnuminscaus->trigger();
@@ -616,7 +687,7 @@ private slots:
         QVERIFY(p->d.messaggi.first().testo.contains("32767"));
         QCOMPARE(nCausali, qint16(MAX_VOCI));
         QCOMPARE(testi(p->inf->lstElenco3), prima);
-        QCOMPARE(contenuto(NOME_IMPOST), QByteArray()); // untouched since start-up made it
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, MAX_VOCI));
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -36,6 +37,12 @@ void scrivi(const QString& percorso, const QByteArray& dati) {
     QFile file(percorso);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(dati), dati.size());
+}
+QStringList testi(const QListView* l) {
+    QStringList t;
+    for (int i = 0; i < l->model()->rowCount(); ++i)
+        t << l->model()->index(i, 0).data().toString();
+    return t;
 }
 QStringList testi(const QListWidget* l) {
     QStringList t;

@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             ms.push_back(t.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMs() - cpu0);
             const int atteso = caso.prima + (caso.prima ? 9000 : 10000);
-            if (nEsecutori != atteso || inf.lstElenco->count() != atteso ||
+            if (nEsecutori != atteso || inf.lstElenco->model()->rowCount() != atteso ||
                 !dialoghi.messaggi.isEmpty())
                 qFatal("the import did not happen as expected");
         }

@@ -48,9 +48,9 @@ if(NOT TARVESSI_SANITIZE)
     # links are never asked to touch the disk.
     tarvessi_fuzz(fuzz_csv
         SOURCES storage/csv.cpp storage/codifica.cpp archives/elencocsv.cpp archives/archivio.cpp
-                storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp
+                storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp storage/disco.cpp
         HEADERS storage/csv.h storage/codifica.h archives/elencocsv.h archives/archivio.h
                 storage/contatori.h storage/filerecord.h storage/percorsi.h storage/esito.h
-                slip/versamento.h
+                storage/disco.h slip/versamento.h
         CORPUS corpus_csv)
 endif()
