@@ -4,6 +4,7 @@
 #include "app/frmtemp.h"
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"
+#include "archives/elencocsv_ui.h"
 #include "print/stampa_ui.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
@@ -103,6 +104,20 @@ void FrmMDI::costruisciMenu() {
     mnumcancintest =
         voce(mnum, "mnumcancintest", QStringLiteral("Cancella intero elenco intestati"));
     mnumcanccaus = voce(mnum, "mnumcanccaus", QStringLiteral("Cancella intero elenco causali"));
+    mnum3 = mnum->addSeparator();
+    mnum3->setObjectName(QStringLiteral("mnum3"));
+    mnumimporta = mnum->addMenu(QStringLiteral("Importa elenco da file"));
+    mnumimporta->setObjectName(QStringLiteral("mnumimporta"));
+    mnumimporta->menuAction()->setObjectName(QStringLiteral("mnumimporta"));
+    mnumimpesec = voce(mnumimporta, "mnumimpesec", QStringLiteral("Elenco di chi esegue…"));
+    mnumimpint = voce(mnumimporta, "mnumimpint", QStringLiteral("Elenco intestati…"));
+    mnumimpcaus = voce(mnumimporta, "mnumimpcaus", QStringLiteral("Elenco causali…"));
+    mnumesporta = mnum->addMenu(QStringLiteral("Esporta elenco su file"));
+    mnumesporta->setObjectName(QStringLiteral("mnumesporta"));
+    mnumesporta->menuAction()->setObjectName(QStringLiteral("mnumesporta"));
+    mnumespesec = voce(mnumesporta, "mnumespesec", QStringLiteral("Elenco di chi esegue…"));
+    mnumespint = voce(mnumesporta, "mnumespint", QStringLiteral("Elenco intestati…"));
+    mnumespcaus = voce(mnumesporta, "mnumespcaus", QStringLiteral("Elenco causali…"));
 
     mnucosa = menuBar()->addMenu(QStringLiteral("?"));
     mnucosa->setObjectName(QStringLiteral("mnucosa"));
@@ -163,6 +178,21 @@ void FrmMDI::collegaFunzioni() {
     comando(mnumcancesec, [f, d] { cancellaElenco(*f, *d, Archivio::esecutori); });
     comando(mnumcancintest, [f, d] { cancellaElenco(*f, *d, Archivio::intestati); });
     comando(mnumcanccaus, [f, d] { cancellaElenco(*f, *d, Archivio::causali); });
+
+    // The lists to and from spreadsheet files, one command per list.
+    const std::pair<QAction*, Archivio> elenchi[] = {
+        {mnumimpesec, Archivio::esecutori}, {mnumimpint, Archivio::intestati},
+        {mnumimpcaus, Archivio::causali},   {mnumespesec, Archivio::esecutori},
+        {mnumespint, Archivio::intestati},  {mnumespcaus, Archivio::causali}};
+    for (int i = 0; i < 3; ++i) {
+        const Archivio a = elenchi[i].second;
+        comando(elenchi[i].first, [this, f, d, a] {
+            importaElenco(*f, *d, a, [this](const PianoImportazione& piano) {
+                return chiediConferma(this, piano);
+            });
+        });
+        comando(elenchi[i + 3].first, [d, a] { esportaElenco(*d, a); });
+    }
 }
 
 bool FrmMDI::avvia() {

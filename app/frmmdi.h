@@ -74,6 +74,16 @@ public:
     QAction* mnumcancesec = nullptr;
     QAction* mnumcancintest = nullptr;
     QAction* mnumcanccaus = nullptr;
+    // Lists to and from spreadsheet files, after the menu's own commands.
+    QAction* mnum3 = nullptr;
+    QMenu* mnumimporta = nullptr;
+    QAction* mnumimpesec = nullptr;
+    QAction* mnumimpint = nullptr;
+    QAction* mnumimpcaus = nullptr;
+    QMenu* mnumesporta = nullptr;
+    QAction* mnumespesec = nullptr;
+    QAction* mnumespint = nullptr;
+    QAction* mnumespcaus = nullptr;
 
     QMenu* mnucosa = nullptr;
     QAction* mnuinf = nullptr;

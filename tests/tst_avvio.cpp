@@ -287,6 +287,9 @@ private slots:
             "Cancella intero elenco esecutori mnumcancesec",
             "Cancella intero elenco intestati mnumcancintest",
             "Cancella intero elenco causali mnumcanccaus",
+            "- mnum3",
+            "Importa elenco da file mnumimporta",
+            "Esporta elenco su file mnumesporta",
             "?",
             "Informazioni mnuinf",
         };

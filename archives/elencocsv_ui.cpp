@@ -1,0 +1,266 @@
+#include "archives/elencocsv_ui.h"
+
+#include "archives/archivi_ui.h"
+#include "slip/frminf.h"
+#include "ui/dialoghi.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NON_IMPORTATO = QStringLiteral("L'elenco non è stato importato.");
+const QString NON_SCRITTO = QStringLiteral(
+    "L'elenco non è stato importato: non è stato possibile scrivere l'archivio o il file dei "
+    "contatori. L'archivio e l'elenco sono rimasti com'erano.");
+const QString SCRITTO_IN_PARTE = QStringLiteral(
+    "Le voci sono state importate nell'archivio, ma non è stato possibile aggiornare il file dei "
+    "contatori \"impost\": alla prossima apertura l'elenco potrebbe non mostrarle tutte.");
+const QString NON_ESPORTATO = QStringLiteral("L'elenco non è stato esportato.");
+
+QString conMotivo(const QString& messaggio, const QString& motivo) {
+    return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
+}
+
+QString nomeElenco(Archivio a) {
+    switch (a) {
+    case Archivio::esecutori:
+        return QStringLiteral("elenco di chi esegue");
+    case Archivio::intestati:
+        return QStringLiteral("elenco intestati");
+    case Archivio::causali:
+        return QStringLiteral("elenco causali");
+    }
+    return {};
+}
+
+// The whole file, or why not. Only a regular file: a named pipe would wait for a writer, and a
+// file larger than any list could come from is not read at all.
+Esito leggiFile(const QString& percorso, QByteArray& contenuto) {
+    const QFileInfo info(percorso);
+    if (!info.isFile())
+        return Esito::errore(QStringLiteral("%1 non è un file.").arg(percorso));
+    if (info.size() > MAX_BYTE_CSV)
+        return Esito::errore(
+            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return Esito::errore(file.errorString());
+    contenuto = file.read(MAX_BYTE_CSV + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Esito::errore(file.errorString());
+    if (contenuto.size() > MAX_BYTE_CSV)
+        return Esito::errore(
+            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
+    return Esito::riuscito();
+}
+
+// A stored value with the characters Windows-1252 cannot hold picked out.
+QString conSegni(const QString& valore, const QList<int>& segnati) {
+    QString html;
+    int i = 0;
+    for (char32_t c : QStringView(valore).toUcs4()) {
+        const QString testo = QString::fromUcs4(&c, 1).toHtmlEscaped();
+        html += segnati.contains(i) ? QStringLiteral("<span style=\"background-color:#ffd24d; "
+                                                     "color:#a00000; font-weight:bold\">%1</span>")
+                                          .arg(testo)
+                                    : testo;
+        ++i;
+    }
+    return html;
+}
+
+} // namespace
+
+FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidget* genitore)
+    : QDialog(genitore) {
+    setObjectName(QStringLiteral("FinestraImportazione"));
+    const QString elenco = nomeElenco(piano.archivio);
+    setWindowTitle(QStringLiteral("Importa ") + elenco);
+    auto* colonna = new QVBoxLayout(this);
+
+    const int sostituibili = int(piano.esistenti.size());
+    auto* riepilogo = new QLabel(this);
+    riepilogo->setObjectName(QStringLiteral("riepilogo"));
+    riepilogo->setTextFormat(Qt::PlainText);
+    riepilogo->setText(QStringLiteral("Voci nuove da aggiungere all'%1: %2\n"
+                                      "Voci già presenti nell'elenco: %3\n"
+                                      "Righe scartate: %4")
+                           .arg(elenco)
+                           .arg(piano.nuovi.size())
+                           .arg(sostituibili)
+                           .arg(piano.scartate.size()));
+    colonna->addWidget(riepilogo);
+
+    const QList<ColonnaCsv>& colonne = colonneCsv(piano.archivio);
+    auto* titoloTabella = new QLabel(
+        QStringLiteral("Le prime righe come saranno salvate (i valori più lunghi dei campi sono "
+                       "già tagliati; i caratteri evidenziati non si possono salvare e "
+                       "diventano \"?\"):"),
+        this);
+    titoloTabella->setWordWrap(true);
+    colonna->addWidget(titoloTabella);
+    auto* tabella = new QTableWidget(int(piano.anteprima.size()), int(colonne.size()) + 2, this);
+    tabella->setObjectName(QStringLiteral("anteprima"));
+    tabella->setAccessibleName(QStringLiteral("Anteprima delle righe da importare"));
+    QStringList intestazioni{QStringLiteral("Riga")};
+    for (const ColonnaCsv& c : colonne)
+        intestazioni << c.nomi.front();
+    intestazioni << QStringLiteral("Stato");
+    tabella->setHorizontalHeaderLabels(intestazioni);
+    tabella->verticalHeader()->hide();
+    tabella->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabella->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int r = 0; r < piano.anteprima.size(); ++r) {
+        const RigaAnteprima& riga = piano.anteprima[r];
+        tabella->setItem(r, 0, new QTableWidgetItem(QString::number(riga.linea)));
+        for (int c = 0; c < riga.valori.size(); ++c) {
+            tabella->setItem(r, c + 1, new QTableWidgetItem(riga.valori[c]));
+            if (riga.segnati[c].isEmpty())
+                continue;
+            auto* segnato = new QLabel(conSegni(riga.valori[c], riga.segnati[c]));
+            segnato->setTextFormat(Qt::RichText);
+            segnato->setAutoFillBackground(true);
+            segnato->setContentsMargins(3, 0, 3, 0);
+            tabella->setCellWidget(r, c + 1, segnato);
+        }
+        tabella->setItem(r, int(colonne.size()) + 1,
+                         new QTableWidgetItem(riga.esistente ? QStringLiteral("già in elenco")
+                                                             : QStringLiteral("nuova")));
+    }
+    tabella->resizeColumnsToContents();
+    tabella->horizontalHeader()->setStretchLastSection(true);
+    colonna->addWidget(tabella, 1);
+
+    if (!piano.colonneIgnorate.isEmpty()) {
+        auto* ignorate = new QLabel(QStringLiteral("Colonne del file non usate: ") +
+                                        piano.colonneIgnorate.join(QStringLiteral(", ")),
+                                    this);
+        ignorate->setObjectName(QStringLiteral("colonneIgnorate"));
+        ignorate->setTextFormat(Qt::PlainText);
+        ignorate->setWordWrap(true);
+        colonna->addWidget(ignorate);
+    }
+
+    auto* doppioni = new QGroupBox(
+        QStringLiteral("Voci del file già presenti nell'elenco (%1)").arg(sostituibili), this);
+    auto* sceltaDoppioni = new QVBoxLayout(doppioni);
+    auto* mantieni =
+        new QRadioButton(QStringLiteral("Mantieni le voci dell'elenco, ignora quelle del file"));
+    mantieni->setObjectName(QStringLiteral("mantieni"));
+    m_sostituisci =
+        new QRadioButton(QStringLiteral("Sostituisci le voci dell'elenco con quelle del file"));
+    m_sostituisci->setObjectName(QStringLiteral("sostituisci"));
+    mantieni->setChecked(true); // the safe answer: nothing already saved is lost
+    sceltaDoppioni->addWidget(mantieni);
+    sceltaDoppioni->addWidget(m_sostituisci);
+    doppioni->setEnabled(sostituibili > 0);
+    colonna->addWidget(doppioni);
+
+    if (!piano.scartate.isEmpty()) {
+        colonna->addWidget(new QLabel(QStringLiteral("Righe scartate:"), this));
+        auto* scartate = new QListWidget(this);
+        scartate->setObjectName(QStringLiteral("scartate"));
+        scartate->setAccessibleName(QStringLiteral("Righe scartate"));
+        for (const RigaScartata& s : piano.scartate)
+            scartate->addItem(QStringLiteral("Riga %1: %2").arg(s.linea).arg(s.motivo));
+        scartate->setMaximumHeight(120);
+        colonna->addWidget(scartate);
+    }
+
+    auto* pulsanti = new QDialogButtonBox(this);
+    QPushButton* importa =
+        pulsanti->addButton(QStringLiteral("Importa"), QDialogButtonBox::AcceptRole);
+    importa->setObjectName(QStringLiteral("importa"));
+    importa->setEnabled(!piano.nuovi.isEmpty() || sostituibili > 0);
+    QPushButton* annulla =
+        pulsanti->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+    annulla->setObjectName(QStringLiteral("annulla"));
+    annulla->setDefault(true);
+    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    colonna->addWidget(pulsanti);
+    resize(760, 560);
+}
+
+SceltaImportazione FinestraImportazione::scelta() const {
+    if (result() != QDialog::Accepted)
+        return SceltaImportazione::annulla;
+    return m_sostituisci->isChecked() ? SceltaImportazione::sostituisci
+                                      : SceltaImportazione::mantieni;
+}
+
+SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& piano) {
+    FinestraImportazione finestra(piano, genitore);
+    finestra.exec();
+    return finestra.scelta();
+}
+
+void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
+                   const ConfermaImportazione& conferma) {
+    const QString percorso = dialoghi.nomeFileApri(FILTRO_CSV);
+    if (percorso.isEmpty())
+        return;
+    QByteArray contenuto;
+    if (Esito e = leggiFile(percorso, contenuto); !e) {
+        dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
+        return;
+    }
+    // The plan is made against the archive as it is on disk now.
+    const DescrizioneArchivio& d = descrizione(archivio);
+    bool cambiato = false;
+    if (Esito e = rileggiContatore(d, cambiato); !e) {
+        dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
+        return;
+    }
+    if (cambiato)
+        ricaricaElenco(inf, archivio);
+    PianoImportazione piano;
+    if (Esito e = preparaImportazione(archivio, contenuto, piano); !e) {
+        dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
+        return;
+    }
+    if (piano.troppe()) {
+        dialoghi.avviso(
+            QStringLiteral("Il file contiene %1 voci nuove, ma l'%2 ne contiene già %3 e può "
+                           "contenerne al massimo %4: ne entrano ancora %5. L'elenco non è stato "
+                           "importato.")
+                .arg(piano.nuovi.size())
+                .arg(nomeElenco(archivio))
+                .arg(piano.presenti)
+                .arg(MAX_VOCI)
+                .arg(piano.postiLiberi()));
+        return;
+    }
+    const SceltaImportazione scelta = conferma(piano);
+    if (scelta == SceltaImportazione::annulla)
+        return;
+    const EsitoImportazione esito =
+        eseguiImportazione(piano, scelta == SceltaImportazione::sostituisci ? Doppioni::sostituisci
+                                                                            : Doppioni::mantieni);
+    if (esito.stato == EsitoImportazione::nonFatta) {
+        dialoghi.avviso(conMotivo(NON_SCRITTO, esito.motivo));
+        return;
+    }
+    ricaricaElenco(inf, archivio);
+    if (esito.stato == EsitoImportazione::fattaInParte)
+        dialoghi.avviso(conMotivo(SCRITTO_IN_PARTE, esito.motivo));
+}
+
+void esportaElenco(Dialoghi& dialoghi, Archivio archivio) {
+    const QString percorso = dialoghi.nomeFileSalva(FILTRO_CSV);
+    if (percorso.isEmpty())
+        return;
+    if (Esito e = esportaElencoSu(archivio, percorso); !e)
+        dialoghi.avviso(conMotivo(NON_ESPORTATO, e.motivo));
+}

@@ -1,0 +1,51 @@
+// libFuzzer target for the CSV reader and the import plan: any bytes a user might pick as a
+// list to import.
+#include "archives/elencocsv.h"
+#include "storage/csv.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+void verifica(bool condizione) {
+    if (!condizione)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray dati(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const TabellaCsv tabella = leggiCsv(decodificaTesto(dati));
+
+    // Rows come in file order, each from a line of the file; good rows are never blank.
+    const int linee = int(dati.count('\n') + dati.count('\r')) + 1;
+    int ultima = 0;
+    QList<QStringList> buone;
+    for (const RigaCsv& r : tabella.righe) {
+        verifica(r.linea > ultima && r.linea <= linee);
+        ultima = r.linea;
+        verifica(r.errore.isEmpty() != r.campi.isEmpty());
+        if (r.errore.isEmpty())
+            buone << r.campi;
+    }
+
+    // The good rows, written as we export and read again, come back field for field.
+    const TabellaCsv riletta = leggiCsv(decodificaTesto(scriviCsv(buone)));
+    verifica(riletta.righe.size() == buone.size());
+    for (qsizetype i = 0; i < buone.size(); ++i)
+        verifica(riletta.righe[i].errore.isEmpty() && riletta.righe[i].campi == buone[i]);
+
+    // Every archive's plan over an empty archive: whole records, each row counted once.
+    for (Archivio a : tuttiGliArchivi()) {
+        PianoImportazione piano;
+        if (!preparaImportazione(a, dati, piano))
+            continue;
+        const int lunghezza = descrizione(a).lunghezzaRecord;
+        verifica(piano.esistenti.isEmpty());
+        for (const QByteArray& record : piano.nuovi)
+            verifica(record.size() == lunghezza);
+        verifica(piano.nuovi.size() + piano.scartate.size() == tabella.righe.size() - 1);
+        verifica(piano.anteprima.size() <= RIGHE_ANTEPRIMA);
+    }
+    return 0;
+}

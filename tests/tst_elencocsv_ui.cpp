@@ -1,0 +1,250 @@
+// Importing and exporting the lists as the user meets them: the "Modifica" menu commands, the
+// window that shows an import before it is written, and what the lists show afterwards.
+
+#include "app/frmmdi.h"
+#include "archives/elencocsv_ui.h"
+#include "dialoghiprova.h"
+#include "recordarchivi.h"
+#include "slip/frminf.h"
+#include "storage/contatori.h"
+#include "storage/percorsi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace recordarchivi;
+
+namespace {
+
+QByteArray contenuto(const QString& percorso) {
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
+}
+void scrivi(const QString& percorso, const QByteArray& dati) {
+    QFile file(percorso);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(dati), dati.size());
+}
+QStringList testi(const QListView* l) {
+    QStringList t;
+    for (int i = 0; i < l->model()->rowCount(); ++i)
+        t << l->model()->index(i, 0).data().toString();
+    return t;
+}
+QStringList testi(const QListWidget* l) {
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        t << l->item(i)->text();
+    return t;
+}
+
+using M = DialoghiProva::Messaggio;
+M avviso(const QString& testo) {
+    return {QStringLiteral("avviso"), QStringLiteral("ATTENZIONE"), testo};
+}
+
+struct Programma {
+    DialoghiProva d;
+    FrmMDI w{d};
+    FrmINF* inf = nullptr;
+    Programma() {
+        w.avvia();
+        inf = w.frmINF();
+        w.show();
+    }
+};
+
+} // namespace
+
+class TstElencoCsvUi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString file(const QString& nome) const { return m_dir->filePath(nome); }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        impostaPercorsoDati(m_dir->path());
+        nEsecutori = nIntestati = nCausali = 0;
+        sondaArchivi = {};
+    }
+    void cleanup() { sondaArchivi = {}; }
+
+    // One command per list in each of the two submenus (tst_avvio checks the whole menu).
+    void menu() {
+        Programma p;
+        QCOMPARE(p.w.mnumimporta->title(), QStringLiteral("Importa elenco da file"));
+        QCOMPARE(p.w.mnumesporta->title(), QStringLiteral("Esporta elenco su file"));
+        for (QMenu* m : {p.w.mnumimporta, p.w.mnumesporta}) {
+            QStringList voci;
+            for (QAction* a : m->actions())
+                voci << a->text();
+            QCOMPARE(voci, (QStringList{"Elenco di chi esegue…", "Elenco intestati…",
+                                        "Elenco causali…"}));
+        }
+    }
+
+    // The whole road through the real window: the menu command, the file, the window with its
+    // counts, "Importa", and the list shown again in alphabetical order.
+    void importaDalMenu() {
+        scrivi(file("archesecutori"), esec("Rossi", "Mario", "Via Roma 1", "00100", "Roma"));
+        scrivi(file("impost"), impost(1, 0, 0));
+        const QString soci = file("soci.csv");
+        scrivi(soci, "Cognome;Nome;Via;CAP;Località;Quota\r\n"
+                     "Zanetti;Luca;Via Po 3;10124;Torino;20\r\n"
+                     "Rossi;Mario;Via Nuova 2;00100;Roma;20\r\n"
+                     ";Anna;;;;\r\n"
+                     "Abate;Ugo;;;;\r\n");
+        Programma p;
+        p.d.fileDaAprire << soci;
+        QString riepilogo;
+        bool sostituisciAttivo = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<FinestraImportazione*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            riepilogo = f->findChild<QLabel*>("riepilogo")->text();
+            auto* sostituisci = f->findChild<QRadioButton*>("sostituisci");
+            sostituisciAttivo = sostituisci->isEnabled();
+            sostituisci->setChecked(true);
+            QTest::mouseClick(f->findChild<QPushButton*>("importa"), Qt::LeftButton);
+        });
+        p.w.mnumimpesec->trigger();
+        QCOMPARE(riepilogo, QStringLiteral("Voci nuove da aggiungere all'elenco di chi esegue: 2\n"
+                                           "Voci già presenti nell'elenco: 1\n"
+                                           "Righe scartate: 1"));
+        QVERIFY(sostituisciAttivo);
+        QVERIFY(p.d.messaggi.isEmpty());
+        QCOMPARE(testi(p.inf->lstElenco),
+                 (QStringList{"Abate   Ugo", "Rossi   Mario", "Zanetti   Luca"}));
+        QCOMPARE(contenuto(file("archesecutori")),
+                 esec("Rossi", "Mario", "Via Nuova 2", "00100", "Roma") +
+                     esec("Zanetti", "Luca", "Via Po 3", "10124", "Torino") + esec("Abate", "Ugo"));
+        QCOMPARE(contenuto(file("impost")), impost(3, 0, 0));
+    }
+
+    // Annulla, a refused file, the limit and a failing write: each leaves archive, "impost" and
+    // list as they were, and all but the first say so.
+    void nienteCambia_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("guasto");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<bool>("anteprima");
+        QTest::newRow("annullato nell'anteprima")
+            << QByteArray("causale1\nGas\n") << false << QStringList{} << true;
+        QTest::newRow("file senza intestazione")
+            << QByteArray("Gas;2024\n") << false
+            << QStringList{"L'elenco non è stato importato.\n\nNella prima riga del file manca "
+                           "la colonna \"causale1\". La prima riga deve dare i nomi delle "
+                           "colonne: causale1, causale2."}
+            << false;
+        QTest::newRow("oltre il limite")
+            << QByteArray("causale1\nAcqua\nGas\nLuce\nTelefono\n") << false
+            << QStringList{"Il file contiene 3 voci nuove, ma l'elenco causali ne contiene già "
+                           "32766 e può contenerne al massimo 32767: ne entrano ancora 1. "
+                           "L'elenco non è stato importato."}
+            << false;
+        QTest::newRow("scrittura guasta")
+            << QByteArray("causale1\nGas\n") << true
+            << QStringList{"L'elenco non è stato importato: non è stato possibile scrivere "
+                           "l'archivio o il file dei contatori. L'archivio e l'elenco sono "
+                           "rimasti com'erano.\n\nerrore simulato"}
+            << true;
+    }
+    void nienteCambia() {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, guasto);
+        QFETCH(QStringList, messaggi);
+        QFETCH(bool, anteprima);
+        const bool pieno = QByteArray(QTest::currentDataTag()).startsWith("oltre");
+        const qint16 n = pieno ? MAX_VOCI - 1 : 1;
+        const QByteArray archivio = caus("Acqua", "2024");
+        scrivi(file("archcausali"), archivio);
+        scrivi(file("impost"), impost(0, 0, n));
+        scrivi(file("elenco.csv"), csv);
+        Programma p;
+        const QStringList prima = testi(p.inf->lstElenco3);
+        p.d.fileDaAprire << file("elenco.csv");
+        if (guasto)
+            sondaArchivi = [](PassoArchivio passo) { return passo != PassoArchivio::rinominaCanc; };
+        bool mostrata = false;
+        importaElenco(*p.inf, p.d, Archivio::causali, [&](const PianoImportazione&) {
+            mostrata = true;
+            return guasto ? SceltaImportazione::mantieni : SceltaImportazione::annulla;
+        });
+        QCOMPARE(mostrata, anteprima);
+        QCOMPARE(p.d.testi(), messaggi);
+        for (const M& m : p.d.messaggi)
+            QCOMPARE(m, avviso(m.testo));
+        QCOMPARE(contenuto(file("archcausali")), archivio);
+        QCOMPARE(contenuto(file("impost")), impost(0, 0, n));
+        QCOMPARE(nCausali, n);
+        QCOMPARE(testi(p.inf->lstElenco3), prima);
+    }
+
+    // What the window shows before anything is written.
+    void finestra() {
+        scrivi(file("archintestati"), inte("1", "ACI"));
+        nIntestati = 1;
+        PianoImportazione piano;
+        QVERIFY(preparaImportazione(Archivio::intestati,
+                                    "intestato1;conto;note\nΔέλτα srl;123\nACI;9\n;5\n", piano));
+        FinestraImportazione f(piano);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Importa elenco intestati"));
+        auto* t = f.findChild<QTableWidget*>("anteprima");
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->item(0, 0)->text(), QStringLiteral("2"));
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("????? srl"));
+        QCOMPARE(t->item(1, 4)->text(), QStringLiteral("già in elenco"));
+        auto* segnato = qobject_cast<QLabel*>(t->cellWidget(0, 2));
+        QVERIFY(segnato);
+        QVERIFY(segnato->text().contains(QStringLiteral("background-color")));
+        QVERIFY(!t->cellWidget(1, 2));
+        QCOMPARE(f.findChild<QLabel*>("colonneIgnorate")->text(),
+                 QStringLiteral("Colonne del file non usate: note"));
+        QCOMPARE(testi(f.findChild<QListWidget*>("scartate")),
+                 QStringList{"Riga 4: manca la prima riga dell'intestatario (intestato1)"});
+        QVERIFY(f.findChild<QRadioButton*>("mantieni")->isChecked());
+        if (qEnvironmentVariableIsSet("TARVESSI_SCHERMATE"))
+            f.grab().save(qEnvironmentVariable("TARVESSI_SCHERMATE") + "/importa.png");
+        QTest::mouseClick(f.findChild<QPushButton*>("annulla"), Qt::LeftButton);
+        QCOMPARE(f.scelta(), SceltaImportazione::annulla);
+    }
+
+    void esporta() {
+        scrivi(file("archcausali"), caus("Quota 2025", "socio; ordinario"));
+        scrivi(file("impost"), impost(0, 0, 1));
+        Programma p;
+        p.d.fileDaSalvare << file("causali.csv") << m_dir->path();
+        p.w.mnumespcaus->trigger();
+        QCOMPARE(contenuto(file("causali.csv")), QByteArray("\xEF\xBB\xBF"
+                                                            "causale1;causale2\r\n"
+                                                            "Quota 2025;\"socio; ordinario\"\r\n"));
+        QVERIFY(p.d.messaggi.isEmpty());
+        p.w.mnumespcaus->trigger(); // a folder cannot be written as a file
+        QCOMPARE(p.d.messaggi.size(), 1);
+        QVERIFY(
+            p.d.messaggi[0].testo.startsWith(QStringLiteral("L'elenco non è stato esportato.")));
+        QCOMPARE(p.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+    }
+};
+
+QTEST_MAIN(TstElencoCsvUi)
+#include "tst_elencocsv_ui.moc"
