@@ -12,7 +12,8 @@ namespace {
 enum class Avvio { bottone, menu };
 
 // The menu commands first show the printer set-up and then end silently on any failure but the
-// account check; the buttons print on the printer as it is and say what went wrong.
+// account check and a document the printer or its queue refused: a refused job must never
+// pass for a printed slip. The buttons print on the printer as it is and say what went wrong.
 void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, const QString& titolo,
             Avvio avvio) {
     if (avvio == Avvio::menu && !mdi.impostaStampante())
@@ -29,6 +30,10 @@ void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, const QString& t
         if (avvio == Avvio::bottone)
             mdi.dialoghi().avviso(esito.messaggio +
                                   QStringLiteral("\nIl bollettino non è stato stampato."));
+        break;
+    case EsitoStampa::rifiutato:
+        mdi.dialoghi().avviso(esito.messaggio +
+                              QStringLiteral("\nIl bollettino non è stato stampato."));
         break;
     }
 }
