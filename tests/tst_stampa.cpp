@@ -2,10 +2,10 @@
 #include "dialoghiprova.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
-#include "print/stampanteregistra.h"
 #include "slip/frminf.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
+#include "stampanteregistra.h"
 #include "storage/percorsi.h"
 
 #include <QAction>
