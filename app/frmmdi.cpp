@@ -80,6 +80,20 @@ void FrmMDI::costruisciMenu() {
     mnumimpstamp = voce(mnuf, "mnumimpstamp", QStringLiteral("Imposta stampante"));
     mnumstampa1 = voce(mnuf, "mnumstampa1", QStringLiteral("Stampa bollettino ad una ricevuta"));
     mnumstampa2 = voce(mnuf, "mnumstampa2", QStringLiteral("Stampa bollettino a due ricevute"));
+    auto sottomenu = [this](const char* nome, const QString& testo) {
+        QMenu* m = mnuf->addMenu(testo);
+        m->setObjectName(QString::fromLatin1(nome));
+        m->menuAction()->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Voce"));
+        return m;
+    };
+    mnufanteprima = sottomenu("mnufanteprima", QStringLiteral("Anteprima di stampa"));
+    mnufanteprima1 =
+        voce(mnufanteprima, "mnufanteprima1", QStringLiteral("Bollettino ad una ricevuta"));
+    mnufanteprima2 =
+        voce(mnufanteprima, "mnufanteprima2", QStringLiteral("Bollettino a due ricevute"));
+    mnufpdf = sottomenu("mnufpdf", QStringLiteral("Salva bollettino in PDF…"));
+    mnufpdf1 = voce(mnufpdf, "mnufpdf1", QStringLiteral("Bollettino ad una ricevuta"));
+    mnufpdf2 = voce(mnufpdf, "mnufpdf2", QStringLiteral("Bollettino a due ricevute"));
     mnum2 = mnuf->addSeparator();
     mnum2->setObjectName(QStringLiteral("mnum2"));
     mnufesci = voce(mnuf, "mnufesci", QStringLiteral("Esci"));

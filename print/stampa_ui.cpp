@@ -1,8 +1,10 @@
 #include "app/collegamenti.h"
 #include "app/frmmdi.h"
+#include "print/anteprima.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
+#include "slipfiles/filebollettino_ui.h"
 #include "ui/dialoghi.h"
 
 #include <QAction>
@@ -52,4 +54,28 @@ void collegaStampa(FrmMDI& mdi, FrmINF& inf) {
     QObject::connect(inf.Command1, &QPushButton::clicked, &inf, [due] { due(Avvio::bottone); });
     QObject::connect(mdi.mnumstampa1, &QAction::triggered, &inf, [una] { una(Avvio::menu); });
     QObject::connect(mdi.mnumstampa2, &QAction::triggered, &inf, [due] { due(Avvio::menu); });
+
+    // Preview and PDF file, of either layout. The preview's "Stampa" is the form's button.
+    auto ambiente = [&mdi](std::function<void()> stampa) {
+        return AmbienteStampa{mdi.stampante(), mdi.dialoghi(), &mdi,
+                              [&mdi] { return mdi.impostaStampante(); }, std::move(stampa)};
+    };
+    auto fileBollettino = [&mdi] {
+        const auto* f = mdi.findChild<FileBollettino*>(QStringLiteral("fileBollettino"));
+        return f ? nomePdfProposto(f->fileCorrente) : QString();
+    };
+    QObject::connect(mdi.mnufanteprima1, &QAction::triggered, &inf, [=, &inf] {
+        mostraAnteprima(ambiente([una] { una(Avvio::bottone); }), impaginazioneUnaRicevuta(),
+                        inf.versamento());
+    });
+    QObject::connect(mdi.mnufanteprima2, &QAction::triggered, &inf, [=, &inf] {
+        mostraAnteprima(ambiente([due] { due(Avvio::bottone); }), impaginazioneDueRicevute(),
+                        inf.versamento());
+    });
+    QObject::connect(mdi.mnufpdf1, &QAction::triggered, &inf, [=, &inf] {
+        salvaPdf(ambiente({}), impaginazioneUnaRicevuta(), inf.versamento(), fileBollettino());
+    });
+    QObject::connect(mdi.mnufpdf2, &QAction::triggered, &inf, [=, &inf] {
+        salvaPdf(ambiente({}), impaginazioneDueRicevute(), inf.versamento(), fileBollettino());
+    });
 }

@@ -1,5 +1,6 @@
 #include "app/frmmdi.h"
 #include "dialoghiprova.h"
+#include "print/anteprima.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
@@ -641,6 +642,123 @@ private slots:
         // The paper and orientation were for that page only.
         QVERIFY(stampante.pageLayout().isEquivalentTo(prima));
         QVERIFY(!stampante.fullPage());
+    }
+
+    // "Salva bollettino in PDF…": the same page as the print, in the file chosen, proposed from
+    // the slip file's name; nothing written on a refused account number, a cancelled dialog or
+    // a missing picture, each with the print's own message.
+    void salvaPdf_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("messaggio"); // empty: no message
+        QTest::newRow("una ricevuta") << 1 << ""
+                                      << "";
+        QTest::newRow("due ricevute, dal file del bollettino") << 2 << "file"
+                                                               << "";
+        QTest::newRow("conto rifiutato")
+            << 1 << "conto"
+            << "Il numero di conto corrente deve contenere solo numeri.";
+        QTest::newRow("annullato") << 2 << "annulla"
+                                   << "";
+        QTest::newRow("figura assente") << 2 << "figura"
+                                        << "Manca l'immagine del bollettino:";
+    }
+    void salvaPdf() {
+        QFETCH(int, ricevute);
+        QFETCH(QString, caso);
+        QFETCH(QString, messaggio);
+        Programma prog;
+        const QString pdf = prog.dati.filePath(QStringLiteral("rata.pdf"));
+        if (caso != QLatin1String("annulla"))
+            prog.d.fileDaSalvare = {pdf};
+        if (caso == QLatin1String("file")) {
+            prog.d.fileDaSalvare.prepend(prog.dati.filePath(QStringLiteral("rata.trv")));
+            prog.w->mnufsalvanome->trigger();
+        }
+        if (caso == QLatin1String("conto"))
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12A"));
+        if (caso == QLatin1String("figura"))
+            QVERIFY(QFile::remove(QStringLiteral("bollettino3.jpg")));
+        (ricevute == 1 ? prog.w->mnufpdf1 : prog.w->mnufpdf2)->trigger();
+
+        if (messaggio.isEmpty()) {
+            QCOMPARE(prog.d.messaggi, {});
+        } else {
+            QCOMPARE(prog.d.messaggi.size(), 1);
+            QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+            QVERIFY2(prog.d.messaggi[0].testo.startsWith(messaggio),
+                     qPrintable(prog.d.messaggi[0].testo));
+        }
+        // The account check comes before the dialog.
+        QCOMPARE(prog.d.nomiProposti.size(),
+                 caso == QLatin1String("conto") ? 0 : 1 + (caso == QLatin1String("file")));
+        if (caso == QLatin1String("file"))
+            QCOMPARE(prog.d.nomiProposti.last(), pdf);
+        else if (!prog.d.nomiProposti.isEmpty())
+            QCOMPARE(prog.d.nomiProposti.last(), QString());
+        QCOMPARE(QDir(prog.dati.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+                 caso.isEmpty() || caso == QLatin1String("file") ? QStringList{"rata.pdf"}
+                                                                 : QStringList{});
+        if (!QFile::exists(pdf))
+            return;
+        const verifica::Pagina pagina = verifica::leggiPagina(pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        QCOMPARE(qRound(pagina.larghezza), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.altezza), ricevute == 1 ? 210 : 297);
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), pagina.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+    }
+
+    // "Anteprima di stampa": a modal window with the one page the print would draw, on the
+    // print's paper; its "Stampa" is the print of the form's button. A refused account number
+    // opens no window.
+    void anteprima_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("contoValido");
+        QTest::newRow("una ricevuta") << 1 << true;
+        QTest::newRow("due ricevute") << 2 << true;
+        QTest::newRow("conto rifiutato") << 1 << false;
+    }
+    void anteprima() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, contoValido);
+        Programma prog;
+        Programma::suFile(prog.w->stampante(), prog.pdf);
+        if (!contoValido)
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+        (ricevute == 1 ? prog.w->mnufanteprima1 : prog.w->mnufanteprima2)->trigger();
+        auto* finestra = prog.w->findChild<FinestraAnteprima*>();
+        if (!contoValido) {
+            QVERIFY(!finestra);
+            QCOMPARE(prog.d.testi(),
+                     QStringList{"IL numero di conto corrente sembra troppo lungo."});
+            return;
+        }
+        QVERIFY(finestra);
+        QCOMPARE(prog.d.messaggi, {});
+        QVERIFY(finestra->isVisible());
+        QVERIFY(finestra->isModal());
+        QCOMPARE(finestra->windowTitle(), QStringLiteral("Anteprima di stampa"));
+        QCOMPARE(finestra->esito().tipo, EsitoStampa::stampato);
+        QCOMPARE(finestra->pagine(), 1);
+        // The preview's page stands as the printed one: landscape, the layout's paper.
+        const QRectF pagina = finestra->paginaMostrata().fullRect(QPageLayout::Millimeter);
+        QCOMPARE(qRound(pagina.width()), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.height()), ricevute == 1 ? 210 : 297);
+        QVERIFY(!QFile::exists(prog.pdf)); // showing prints nothing
+
+        QTest::mouseClick(finestra->bottoneStampa, Qt::LeftButton);
+        QCOMPARE(prog.d.messaggi, {});
+        const verifica::Pagina stampata = verifica::leggiPagina(prog.pdf);
+        QVERIFY2(stampata.errore.isEmpty(), qPrintable(stampata.errore));
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), stampata.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+
+        QPointer<FinestraAnteprima> aperta = finestra;
+        QTest::mouseClick(finestra->bottoneChiudi, Qt::LeftButton);
+        QTRY_VERIFY(!aperta);
     }
 
     // Buttons say what went wrong; menu commands end silently but for the account check. In
