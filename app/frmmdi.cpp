@@ -88,6 +88,20 @@ void FrmMDI::costruisciMenu() {
     mnumimpstamp = voce(mnuf, "mnumimpstamp", QStringLiteral("Imposta stampante"));
     mnumstampa1 = voce(mnuf, "mnumstampa1", QStringLiteral("Stampa bollettino ad una ricevuta"));
     mnumstampa2 = voce(mnuf, "mnumstampa2", QStringLiteral("Stampa bollettino a due ricevute"));
+    auto sottomenu = [this](const char* nome, const QString& testo) {
+        QMenu* m = mnuf->addMenu(testo);
+        m->setObjectName(QString::fromLatin1(nome));
+        m->menuAction()->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Voce"));
+        return m;
+    };
+    mnufanteprima = sottomenu("mnufanteprima", QStringLiteral("Anteprima di stampa"));
+    mnufanteprima1 =
+        voce(mnufanteprima, "mnufanteprima1", QStringLiteral("Bollettino ad una ricevuta"));
+    mnufanteprima2 =
+        voce(mnufanteprima, "mnufanteprima2", QStringLiteral("Bollettino a due ricevute"));
+    mnufpdf = sottomenu("mnufpdf", QStringLiteral("Salva bollettino in PDF…"));
+    mnufpdf1 = voce(mnufpdf, "mnufpdf1", QStringLiteral("Bollettino ad una ricevuta"));
+    mnufpdf2 = voce(mnufpdf, "mnufpdf2", QStringLiteral("Bollettino a due ricevute"));
     mnum2 = mnuf->addSeparator();
     mnum2->setObjectName(QStringLiteral("mnum2"));
     mnufesci = voce(mnuf, "mnufesci", QStringLiteral("Esci"));
@@ -169,6 +183,11 @@ void FrmMDI::collegaFunzioni() {
     };
     comando(mnumstampa1, [f, d, s] { stampaUnaRicevuta(*f, *d, *s, AvvioStampa::menu); });
     comando(mnumstampa2, [f, d, s] { stampaDueRicevute(*f, *d, *s, AvvioStampa::menu); });
+    const auto inUso = [file] { return file->fileCorrente; };
+    comando(mnufanteprima1, [f, d, s] { anteprimaDi(*f, *d, *s, Modulo::unaRicevuta); });
+    comando(mnufanteprima2, [f, d, s] { anteprimaDi(*f, *d, *s, Modulo::dueRicevute); });
+    comando(mnufpdf1, [f, d, s, inUso] { pdfDi(*f, *d, *s, Modulo::unaRicevuta, inUso()); });
+    comando(mnufpdf2, [f, d, s, inUso] { pdfDi(*f, *d, *s, Modulo::dueRicevute, inUso()); });
     comando(mnuminsesec, [f, d] { salvaEsecutore(*f, *d); });
     comando(mnuminsint, [f, d] { salvaIntestato(*f, *d, false); });
     comando(mnuminscaus, [f, d] { salvaCausale(*f, *d); });

@@ -61,6 +61,12 @@ public:
     QAction* mnumimpstamp = nullptr;
     QAction* mnumstampa1 = nullptr;
     QAction* mnumstampa2 = nullptr;
+    QMenu* mnufanteprima = nullptr; // "Anteprima di stampa", one item for each layout
+    QAction* mnufanteprima1 = nullptr;
+    QAction* mnufanteprima2 = nullptr;
+    QMenu* mnufpdf = nullptr; // "Salva bollettino in PDF…", one item for each layout
+    QAction* mnufpdf1 = nullptr;
+    QAction* mnufpdf2 = nullptr;
     QAction* mnum2 = nullptr;
     QAction* mnufesci = nullptr;
 

@@ -215,7 +215,7 @@ Esito stampaVoci(Stampante& s, const Impaginazione& imp, const Versamento& v) {
                 return e;
         s.DrawStyle(Stampante::TRATTO_CONTINUO);
     }
-    return s.EndDoc();
+    return Esito::riuscito();
 }
 } // namespace
 
@@ -345,6 +345,10 @@ EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versa
     if (!e) {
         s.Abort();
         return {EsitoStampa::errore, e.motivo};
+    }
+    if (e = s.EndDoc(); !e) {
+        s.Abort();
+        return {EsitoStampa::rifiutato, e.motivo};
     }
     return {};
 }

@@ -97,9 +97,10 @@ Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome
 
 // One whole print once the printer is chosen: the page settings, the account check (a failure
 // opens no document), the page with its picture, the items in order, the dotted lines, the end
-// of the document. Any failure after the document is opened aborts it.
+// of the document. Any failure after the document is opened aborts it. `rifiutato` is a
+// document that was drawn whole but that the printer or its queue did not take.
 struct EsitoStampa {
-    enum Tipo { stampato, contoRifiutato, errore } tipo = stampato;
+    enum Tipo { stampato, contoRifiutato, errore, rifiutato } tipo = stampato;
     QString messaggio;
 };
 EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v);

@@ -1,5 +1,6 @@
 #include "print/stampa_ui.h"
 
+#include "print/anteprima.h"
 #include "print/sceltastampante.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
@@ -9,6 +10,9 @@
 #include <QPushButton>
 
 namespace {
+// The menu commands first show the printer set-up and then end silently on any failure but the
+// account check and a document the printer or its queue refused: a refused job must never
+// pass for a printed slip. The buttons print on the printer as it is and say what went wrong.
 void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
             const QString& titolo, AvvioStampa avvio) {
     if (avvio == AvvioStampa::menu && !scelta.imposta())
@@ -26,7 +30,20 @@ void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impa
             dialoghi.avviso(esito.messaggio +
                             QStringLiteral("\nIl bollettino non è stato stampato."));
         break;
+    case EsitoStampa::rifiutato:
+        dialoghi.avviso(esito.messaggio + QStringLiteral("\nIl bollettino non è stato stampato."));
+        break;
     }
+}
+
+AmbienteStampa ambiente(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta,
+                        std::function<void()> stampa) {
+    return AmbienteStampa{scelta.stampante(), dialoghi, inf.window(),
+                          [&scelta] { return scelta.imposta(); }, std::move(stampa)};
+}
+
+const Impaginazione& impaginazione(Modulo modulo) {
+    return modulo == Modulo::unaRicevuta ? impaginazioneUnaRicevuta() : impaginazioneDueRicevute();
 }
 } // namespace
 
@@ -40,6 +57,27 @@ void stampaDueRicevute(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta,
                        AvvioStampa avvio) {
     stampa(inf, dialoghi, scelta, impaginazioneDueRicevute(),
            QStringLiteral("Bollettino a due ricevute"), avvio);
+}
+
+void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo) {
+    FrmINF* f = &inf;
+    Dialoghi* d = &dialoghi;
+    SceltaStampante* s = &scelta;
+    // The preview's "Stampa" is the form's button.
+    auto bottone = [f, d, s, modulo] {
+        if (modulo == Modulo::unaRicevuta)
+            stampaUnaRicevuta(*f, *d, *s, AvvioStampa::bottone);
+        else
+            stampaDueRicevute(*f, *d, *s, AvvioStampa::bottone);
+    };
+    mostraAnteprima(ambiente(inf, dialoghi, scelta, bottone), impaginazione(modulo),
+                    inf.versamento());
+}
+
+void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo,
+           const QString& fileBollettino) {
+    salvaPdf(ambiente(inf, dialoghi, scelta, {}), impaginazione(modulo), inf.versamento(),
+             nomePdfProposto(fileBollettino));
 }
 
 void collegaStampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta) {

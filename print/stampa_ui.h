@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Dialoghi;
 class FrmINF;
 class SceltaStampante;
@@ -10,6 +12,14 @@ enum class AvvioStampa { bottone, menu };
 
 void stampaUnaRicevuta(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
 void stampaDueRicevute(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
+
+enum class Modulo { unaRicevuta, dueRicevute };
+
+// File > "Anteprima di stampa" and "Salva bollettino in PDF…" of either layout; the PDF's
+// proposed name comes from the slip file in use, when there is one.
+void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo);
+void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo,
+           const QString& fileBollettino);
 
 // The form's two print buttons.
 void collegaStampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta);

@@ -5,11 +5,14 @@
 #include <QImage>
 #include <QString>
 
-// The page the two slip prints draw on, one page per document. Settings stay in force until
-// set again; positions and sizes are in the unit chosen with ScaleMode, from the top-left corner
-// of the printable area, x to the right and y downwards. The first drawing opens the document.
-// Every step that can fail returns the failure; the caller then calls Abort, so a page that
-// went wrong half-way never reaches the printer.
+// The page the slip prints draw on. A document holds one page or, after NewPage, several; it
+// reaches the printer whole at EndDoc, as one job. Settings stay in force until set again;
+// positions and sizes are in the unit chosen with ScaleMode, from the top-left corner of the
+// printable area, x to the right and y downwards. The first drawing opens the document (and,
+// after NewPage, the next page); PaperSize and Orientation set before it decide that page's
+// paper. Every step that can fail returns the failure; the caller then calls Abort, which
+// throws the whole document away, so a document that went wrong half-way never reaches the
+// printer.
 class Stampante {
 public:
     virtual ~Stampante() = default;
@@ -53,10 +56,14 @@ public:
     virtual Esito PaintPicture(const QImage& figura, double x, double y, double larghezza,
                                double altezza) = 0;
     virtual Esito Line(double x1, double y1, double x2, double y2) = 0;
-    // Ends the document: the page goes to the printer.
+    // Ends the page; the next drawing starts a new page of the same document. Nothing happens
+    // when no page has been drawn since the last one.
+    virtual Esito NewPage() = 0;
+    // Ends the document: all its pages go to the printer as one job. The failure carries the
+    // printer's or the queue's reason.
     virtual Esito EndDoc() = 0;
-    // Throws away an opened document without sending anything; nothing happens when none is
-    // open.
+    // Throws away an opened document, every page of it, without sending anything; nothing
+    // happens when none is open.
     virtual void Abort() = 0;
 };
 

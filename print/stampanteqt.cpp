@@ -1,43 +1,54 @@
 #include "print/stampanteqt.h"
 
+#include "print/codacups.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QPainter>
+#include <QHash>
 #include <QPen>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
-// Restores what a document changed on the program's printer, whatever way the document ends.
-class StatoStampante {
-public:
-    explicit StatoStampante(QPrinter& p)
-        : m_p(p), m_layout(p.pageLayout()), m_pieno(p.fullPage()), m_risoluzione(p.resolution()),
-          m_titolo(p.docName()) {}
-    ~StatoStampante() {
-        m_p.setDocName(m_titolo);
-        m_p.setResolution(m_risoluzione);
-        m_p.setFullPage(m_pieno);
-        m_p.setPageLayout(m_layout);
-    }
-
-private:
-    QPrinter& m_p;
-    QPageLayout m_layout;
-    bool m_pieno;
-    int m_risoluzione;
-    QString m_titolo;
+// The slip pictures read in this run, by path, with what their files looked like then.
+struct FiguraLetta {
+    QDateTime modificata;
+    qint64 dimensione = 0;
+    QImage figura;
 };
+QHash<QString, FiguraLetta>& figureLette() {
+    static QHash<QString, FiguraLetta> figure;
+    return figure;
+}
 
-QString nomeStampante(const QPrinter& p) {
-    if (p.outputFormat() == QPrinter::PdfFormat)
-        return p.outputFileName();
-    return p.printerName().isEmpty() ? QStringLiteral("predefinita") : p.printerName();
+// A saved PDF gets the permissions of any new file of the user, not the temporary file's own.
+void permessiDiUnFileNuovo(const QString& percorso) {
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    ::chmod(QFile::encodeName(percorso).constData(), 0666 & ~maschera);
 }
 } // namespace
 
 StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo)
-    : m_stampante(stampante), m_titolo(titolo) {}
+    : m_stampante(stampante), m_titolo(titolo),
+      m_uscita(stampante.outputFormat() == QPrinter::PdfFormat ? Uscita::file : Uscita::stampante),
+      m_filePdf(m_uscita == Uscita::file ? stampante.outputFileName() : QString()) {}
 
-StampanteQt::~StampanteQt() = default;
+StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo, const QString& filePdf)
+    : m_stampante(stampante), m_titolo(titolo), m_uscita(Uscita::file), m_filePdf(filePdf) {}
+
+StampanteQt::StampanteQt(QPrinter& stampante, QPrinter& anteprima)
+    : m_stampante(stampante), m_uscita(Uscita::anteprima), m_anteprima(&anteprima) {}
+
+StampanteQt::~StampanteQt() {
+    Abort();
+}
 
 void StampanteQt::PaperSize(int codice) {
     switch (codice) {
@@ -115,40 +126,117 @@ void StampanteQt::DrawStyle(int stile) {
     m_stile = stile;
 }
 
-void StampanteQt::apri() {
+QPageLayout StampanteQt::pagina() const {
+    const QPageLayout scelta = m_stampante.pageLayout();
+    // The origin at the paper's corner: the slip picture covers the whole page and every
+    // position is measured from the same corner as the picture.
+    return QPageLayout(m_carta.value_or(scelta.pageSize()),
+                       m_orientamento.value_or(scelta.orientation()), QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+QString StampanteQt::nomeUscita() const {
+    if (m_uscita == Uscita::file)
+        return m_filePdf;
+    return m_stampante.printerName().isEmpty() ? QStringLiteral("predefinita")
+                                               : m_stampante.printerName();
+}
+
+Esito StampanteQt::apri() {
+    if (m_aperto && !m_paginaNuova)
+        return Esito::riuscito();
+    QPrinter* dispositivo = m_anteprima ? m_anteprima : m_pdf.get();
+    if (m_aperto) {
+        m_paginaNuova = false;
+        dispositivo->setPageLayout(pagina());
+        if (!dispositivo->newPage())
+            return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
+                                     .arg(nomeUscita()));
+        return Esito::riuscito();
+    }
+
+    if (!m_anteprima) {
+        if (m_uscita == Uscita::file && m_filePdf.isEmpty())
+            return Esito::errore(QStringLiteral("Non è stato scelto il file PDF da scrivere."));
+        // Next to the file it will replace, so that the finished file takes its place in one
+        // step; in the temporary folder when the document goes to a queue.
+        m_temporaneo = std::make_unique<QTemporaryFile>(
+            m_uscita == Uscita::file ? m_filePdf + QStringLiteral(".XXXXXX")
+                                     : QDir::tempPath() + QStringLiteral("/tarvessi-XXXXXX.pdf"));
+        if (!m_temporaneo->open()) {
+            const QString motivo = m_temporaneo->errorString();
+            m_temporaneo.reset();
+            return Esito::errore(
+                QStringLiteral("Il file \"%1\" non si può scrivere: %2")
+                    .arg(m_uscita == Uscita::file ? m_filePdf : QDir::tempPath(), motivo));
+        }
+        m_pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_pdf->setOutputFormat(QPrinter::PdfFormat);
+        m_pdf->setOutputFileName(m_temporaneo->fileName());
+        m_pdf->setDocName(m_titolo);
+        m_pdf->setCreator(QStringLiteral("Tarvessi"));
+        dispositivo = m_pdf.get();
+    }
+    // The slip is grey and its texts black: in grey-scale the picture goes into the PDF as one
+    // channel, losslessly, instead of as a second JPEG generation in three channels.
+    dispositivo->setColorMode(QPrinter::GrayScale);
+    dispositivo->setFullPage(true);
+    dispositivo->setResolution(RISOLUZIONE);
+    dispositivo->setPageLayout(pagina());
+    if (!m_g.begin(dispositivo)) {
+        m_pdf.reset();
+        m_temporaneo.reset();
+        return Esito::errore(
+            QStringLiteral("La stampante \"%1\" non è disponibile.").arg(nomeUscita()));
+    }
+    m_primaPagina = pagina();
+    m_k = dispositivo->resolution() / 25.4;
     m_aperto = true;
+    m_paginaNuova = false;
+    return Esito::riuscito();
 }
 
 Esito StampanteQt::PrintText(const QString& testo) {
-    apri();
+    if (Esito e = apri(); !e)
+        return e;
     if (testo.isEmpty())
         return Esito::riuscito();
-    m_pagina.push_back([testo, x = m_x, y = m_y, f = m_carattere](QPainter& g, double k) {
-        g.setFont(f);
-        g.setPen(Qt::black);
-        // The cell's top is the full ascent above the baseline, on the device's own metrics.
-        const QFontMetricsF m(f, g.device());
-        g.drawText(QPointF(x * k, y * k + m.ascent()), testo);
-    });
+    m_g.setFont(m_carattere);
+    m_g.setPen(Qt::black);
+    // The cell's top is the full ascent above the baseline, on the device's own metrics.
+    const QFontMetricsF m(m_carattere, m_g.device());
+    m_g.drawText(QPointF(m_x * m_k, m_y * m_k + m.ascent()), testo);
     return Esito::riuscito();
 }
 
 Esito StampanteQt::LoadPictureFile(const QString& percorso, QImage& figura) {
-    return leggiFigura(percorso, figura);
+    const QFileInfo file(percorso);
+    auto& lette = figureLette();
+    if (auto it = lette.constFind(percorso); it != lette.cend() && file.isFile() &&
+                                             it->modificata == file.lastModified() &&
+                                             it->dimensione == file.size()) {
+        figura = it->figura;
+        return Esito::riuscito();
+    }
+    const Esito e = leggiFigura(percorso, figura);
+    if (e)
+        lette.insert(percorso, {file.lastModified(), file.size(), figura});
+    else
+        lette.remove(percorso);
+    return e;
 }
 
 Esito StampanteQt::PaintPicture(const QImage& figura, double x, double y, double larghezza,
                                 double altezza) {
-    apri();
-    m_pagina.push_back(
-        [figura, r = QRectF(mm(x), mm(y), mm(larghezza), mm(altezza))](QPainter& g, double k) {
-            g.drawImage(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k), figura);
-        });
+    if (Esito e = apri(); !e)
+        return e;
+    m_g.drawImage(QRectF(mm(x) * m_k, mm(y) * m_k, mm(larghezza) * m_k, mm(altezza) * m_k), figura);
     return Esito::riuscito();
 }
 
 Esito StampanteQt::Line(double x1, double y1, double x2, double y2) {
-    apri();
+    if (Esito e = apri(); !e)
+        return e;
     Qt::PenStyle stile = Qt::SolidLine;
     switch (m_stile) {
     case 1:
@@ -169,49 +257,62 @@ Esito StampanteQt::Line(double x1, double y1, double x2, double y2) {
     default:
         break;
     }
-    m_pagina.push_back(
-        [stile, a = QPointF(mm(x1), mm(y1)), b = QPointF(mm(x2), mm(y2))](QPainter& g, double k) {
-            QPen penna(Qt::black, SPESSORE_LINEA * k, stile, Qt::FlatCap);
-            g.setPen(penna);
-            g.drawLine(a * k, b * k);
-        });
+    m_g.setPen(QPen(Qt::black, SPESSORE_LINEA * m_k, stile, Qt::FlatCap));
+    m_g.drawLine(QPointF(mm(x1), mm(y1)) * m_k, QPointF(mm(x2), mm(y2)) * m_k);
+    return Esito::riuscito();
+}
+
+Esito StampanteQt::NewPage() {
+    if (m_aperto)
+        m_paginaNuova = true;
     return Esito::riuscito();
 }
 
 Esito StampanteQt::EndDoc() {
+    m_lavoro = 0;
     if (!m_aperto)
         return Esito::riuscito();
-    const std::vector<Disegno> pagina = std::move(m_pagina);
-    m_pagina.clear();
     m_aperto = false;
+    m_paginaNuova = false;
+    const bool finito = m_g.end();
+    if (m_uscita == Uscita::anteprima)
+        return finito ? Esito::riuscito()
+                      : Esito::errore(QStringLiteral("L'anteprima non si può mostrare."));
+    const bool scritto = finito && m_pdf->printerState() != QPrinter::Error;
+    m_pdf.reset(); // closes the file
+    if (!scritto) {
+        m_temporaneo.reset();
+        return Esito::errore(
+            QStringLiteral("La stampante \"%1\" non ha accettato la pagina.").arg(nomeUscita()));
+    }
 
-    StatoStampante stato(m_stampante);
-    if (m_carta)
-        m_stampante.setPageSize(*m_carta);
-    if (m_orientamento)
-        m_stampante.setPageOrientation(*m_orientamento);
-    // The origin at the paper's corner: the slip picture covers the whole page and every
-    // position is measured from the same corner as the picture. Qt would otherwise move the
-    // origin by its own margin (3.53 mm with fullPage false).
-    m_stampante.setFullPage(true);
-    m_stampante.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    m_stampante.setResolution(RISOLUZIONE);
-    m_stampante.setDocName(m_titolo);
+    if (m_uscita == Uscita::file) {
+        const QString scritto = m_temporaneo->fileName();
+        permessiDiUnFileNuovo(scritto);
+        if (std::rename(QFile::encodeName(scritto).constData(),
+                        QFile::encodeName(m_filePdf).constData()) != 0) {
+            const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+            m_temporaneo.reset();
+            return Esito::errore(
+                QStringLiteral("Il file \"%1\" non si può scrivere: %2").arg(m_filePdf, motivo));
+        }
+        m_temporaneo->setAutoRemove(false);
+        m_temporaneo.reset();
+        return Esito::riuscito();
+    }
 
-    QPainter g;
-    if (!g.begin(&m_stampante))
-        return Esito::errore(QStringLiteral("La stampante \"%1\" non è disponibile.")
-                                 .arg(nomeStampante(m_stampante)));
-    const double k = m_stampante.resolution() / 25.4;
-    for (const Disegno& d : pagina)
-        d(g, k);
-    if (!g.end() || m_stampante.printerState() == QPrinter::Error)
-        return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
-                                 .arg(nomeStampante(m_stampante)));
-    return Esito::riuscito();
+    const Esito e = inviaAllaCoda(m_stampante.printerName(), m_temporaneo->fileName(), m_titolo,
+                                  opzioniLavoro(m_stampante, m_primaPagina), &m_lavoro);
+    m_temporaneo.reset();
+    return e;
 }
 
 void StampanteQt::Abort() {
-    m_pagina.clear();
+    if (!m_aperto)
+        return;
     m_aperto = false;
+    m_paginaNuova = false;
+    m_g.end();
+    m_pdf.reset();
+    m_temporaneo.reset(); // the unfinished file goes
 }

@@ -262,9 +262,14 @@ private slots:
         QStringList voci;
         for (QMenu* m : {m_mdi->mnuf, m_mdi->mnum, m_mdi->mnucosa}) {
             voci << m->title();
-            for (QAction* a : m->actions())
+            for (QAction* a : m->actions()) {
                 voci << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QLatin1Char(' ') +
                             a->objectName();
+                if (a->menu())
+                    for (QAction* b : a->menu()->actions())
+                        voci << QStringLiteral("  ") + b->text() + QLatin1Char(' ') +
+                                    b->objectName();
+            }
         }
         const QStringList attese = {
             "&File",
@@ -275,6 +280,12 @@ private slots:
             "Imposta stampante mnumimpstamp",
             "Stampa bollettino ad una ricevuta mnumstampa1",
             "Stampa bollettino a due ricevute mnumstampa2",
+            "Anteprima di stampa mnufanteprimaVoce",
+            "  Bollettino ad una ricevuta mnufanteprima1",
+            "  Bollettino a due ricevute mnufanteprima2",
+            "Salva bollettino in PDF… mnufpdfVoce",
+            "  Bollettino ad una ricevuta mnufpdf1",
+            "  Bollettino a due ricevute mnufpdf2",
             "- mnum2",
             "Esci mnufesci",
             "Modifica",

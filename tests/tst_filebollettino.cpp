@@ -106,11 +106,11 @@ public:
             allaChiusura();
         return DialoghiProva::nomeFileApri(filtro);
     }
-    QString nomeFileSalva(const QString& filtro) override {
+    QString nomeFileSalva(const QString& filtro, const QString& proposto) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileSalva(filtro);
+        return DialoghiProva::nomeFileSalva(filtro, proposto);
     }
 };
 

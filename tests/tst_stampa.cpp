@@ -1,6 +1,8 @@
 #include "app/frmmdi.h"
 #include "dialoghiprova.h"
+#include "print/anteprima.h"
 #include "print/stampa.h"
+#include "print/stampanteqt.h"
 #include "slip/frminf.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -438,7 +441,8 @@ private slots:
         }
     }
 
-    // A failure after the page is opened aborts it: no EndDoc, nothing drawn after it.
+    // A failure after the page is opened aborts it: nothing drawn after it, the document thrown
+    // away.
     void guasti_data() {
         QTest::addColumn<int>("ricevute");
         QTest::addColumn<QString>("guasto"); // the call that fails
@@ -489,7 +493,9 @@ private slots:
             QVERIFY(r.fallisciAllaChiamata >= 0);
         }
         const EsitoStampa e = stampaBollettino(r, imp, compilato());
-        QCOMPARE(e.tipo, EsitoStampa::errore);
+        // A document drawn whole and then refused is told apart: the menu commands report it.
+        QCOMPARE(e.tipo,
+                 guasto == QLatin1String("EndDoc") ? EsitoStampa::rifiutato : EsitoStampa::errore);
         QVERIFY2(e.messaggio.contains(messaggio), qPrintable(e.messaggio));
         if (!figura.isEmpty())
             QVERIFY(e.messaggio.contains(percorsoFile(imp.nomeFigura)));
@@ -499,6 +505,99 @@ private slots:
         if (guasto != QLatin1String("PrintText ")) // the failing opening opened nothing
             QCOMPARE(r.documentiAnnullati(), 1);
         QVERIFY(!r.aperto());
+    }
+
+    // Several pages make one document: each page in its place, the slip picture stored once in
+    // the file and in grey, the file written only when the document ends. Abort at any page
+    // leaves no file and no scrap behind, and an older file of the same name as it was.
+    void documentoDiPiuPagine_data() {
+        QTest::addColumn<int>("annullaAllaPagina"); // 0: the document ends normally
+        QTest::newRow("tre pagine") << 0;
+        QTest::newRow("annullato alla prima") << 1;
+        QTest::newRow("annullato alla terza") << 3;
+    }
+    void documentoDiPiuPagine() {
+        QFETCH(int, annullaAllaPagina);
+        QFile::remove(percorsoFile(NOME_BOLLETTINO1));
+        QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/bollettino1.jpg"),
+                    percorsoFile(NOME_BOLLETTINO1));
+        const QString pdf = m_dir->filePath(QStringLiteral("pagine.pdf"));
+        auto esegui = [](const QString& programma, const QStringList& argomenti) {
+            QProcess p;
+            p.start(programma, argomenti);
+            return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardOutput())
+                                            : QString();
+        };
+        auto stampaPagine = [&](int pagine, int annullaA) {
+            QPrinter impostata;
+            StampanteQt s(impostata, QStringLiteral("prova"), pdf);
+            for (int n = 1; n <= pagine; ++n) {
+                if (n > 1)
+                    QVERIFY(s.NewPage());
+                // Every other page on A3, to see each page keep its own paper.
+                s.PaperSize(n % 2 ? Stampante::CARTA_A4 : Stampante::CARTA_A3);
+                s.Orientation(Stampante::ORIZZONTALE);
+                QVERIFY(impostaPagina(s, percorsoFile(NOME_BOLLETTINO1), 297, 210));
+                QVERIFY(stampaTesto(s, QStringLiteral("PAGINA%1").arg(n), 10, 20 * n));
+                if (n == annullaA) {
+                    s.Abort();
+                    return;
+                }
+            }
+            QVERIFY(s.EndDoc());
+        };
+
+        stampaPagine(1, 0);
+        const qint64 unaPagina = QFileInfo(pdf).size();
+        QVERIFY(unaPagina > 0);
+        QFile vecchio(pdf);
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        const QByteArray primo = vecchio.readAll();
+        vecchio.close();
+
+        stampaPagine(3, annullaAllaPagina);
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("pagine.pdf*")}, QDir::Files),
+                 QStringList{QStringLiteral("pagine.pdf")});
+        if (annullaAllaPagina) {
+            QVERIFY(vecchio.open(QIODevice::ReadOnly));
+            QCOMPARE(vecchio.readAll(), primo);
+            return;
+        }
+        QVERIFY2(QFileInfo(pdf).size() < unaPagina * 1.1,
+                 qPrintable(QStringLiteral("1 pagina %1 byte, 3 pagine %2 byte")
+                                .arg(unaPagina)
+                                .arg(QFileInfo(pdf).size())));
+        const QString info =
+            esegui(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("3"), pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))),
+                 qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+842 x 595 pts"))),
+            qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+1191 x 842 pts"))),
+            qPrintable(info));
+        for (int n = 1; n <= 3; ++n) {
+            const QString testo =
+                esegui(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                        QString::number(n), pdf, QStringLiteral("-")});
+            QCOMPARE(testo.trimmed(), QStringLiteral("PAGINA%1").arg(n));
+        }
+        // One picture object, shown on every page, in one grey channel.
+        const QStringList figure =
+            esegui(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .mid(2);
+        QCOMPARE(figure.size(), 3);
+        QSet<QString> oggetti;
+        for (const QString& riga : figure) {
+            const QStringList c = riga.simplified().split(u' ');
+            QVERIFY2(c.size() > 11 && c[5] == QLatin1String("gray"), qPrintable(riga));
+            oggetti << c[10];
+        }
+        QCOMPARE(oggetti.size(), 1);
     }
 
     // The real page on a PDF file: the page size, and every word where the layout puts it.
@@ -545,6 +644,123 @@ private slots:
         QVERIFY(!stampante.fullPage());
     }
 
+    // "Salva bollettino in PDF…": the same page as the print, in the file chosen, proposed from
+    // the slip file's name; nothing written on a refused account number, a cancelled dialog or
+    // a missing picture, each with the print's own message.
+    void salvaPdf_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("messaggio"); // empty: no message
+        QTest::newRow("una ricevuta") << 1 << ""
+                                      << "";
+        QTest::newRow("due ricevute, dal file del bollettino") << 2 << "file"
+                                                               << "";
+        QTest::newRow("conto rifiutato")
+            << 1 << "conto"
+            << "Il numero di conto corrente deve contenere solo numeri.";
+        QTest::newRow("annullato") << 2 << "annulla"
+                                   << "";
+        QTest::newRow("figura assente") << 2 << "figura"
+                                        << "Manca l'immagine del bollettino:";
+    }
+    void salvaPdf() {
+        QFETCH(int, ricevute);
+        QFETCH(QString, caso);
+        QFETCH(QString, messaggio);
+        Programma prog;
+        const QString pdf = prog.dati.filePath(QStringLiteral("rata.pdf"));
+        if (caso != QLatin1String("annulla"))
+            prog.d.fileDaSalvare = {pdf};
+        if (caso == QLatin1String("file")) {
+            prog.d.fileDaSalvare.prepend(prog.dati.filePath(QStringLiteral("rata.trv")));
+            prog.w->mnufsalvanome->trigger();
+        }
+        if (caso == QLatin1String("conto"))
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12A"));
+        if (caso == QLatin1String("figura"))
+            QVERIFY(QFile::remove(QStringLiteral("bollettino3.jpg")));
+        (ricevute == 1 ? prog.w->mnufpdf1 : prog.w->mnufpdf2)->trigger();
+
+        if (messaggio.isEmpty()) {
+            QCOMPARE(prog.d.messaggi, {});
+        } else {
+            QCOMPARE(prog.d.messaggi.size(), 1);
+            QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+            QVERIFY2(prog.d.messaggi[0].testo.startsWith(messaggio),
+                     qPrintable(prog.d.messaggi[0].testo));
+        }
+        // The account check comes before the dialog.
+        QCOMPARE(prog.d.nomiProposti.size(),
+                 caso == QLatin1String("conto") ? 0 : 1 + (caso == QLatin1String("file")));
+        if (caso == QLatin1String("file"))
+            QCOMPARE(prog.d.nomiProposti.last(), pdf);
+        else if (!prog.d.nomiProposti.isEmpty())
+            QCOMPARE(prog.d.nomiProposti.last(), QString());
+        QCOMPARE(QDir(prog.dati.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+                 caso.isEmpty() || caso == QLatin1String("file") ? QStringList{"rata.pdf"}
+                                                                 : QStringList{});
+        if (!QFile::exists(pdf))
+            return;
+        const verifica::Pagina pagina = verifica::leggiPagina(pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        QCOMPARE(qRound(pagina.larghezza), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.altezza), ricevute == 1 ? 210 : 297);
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), pagina.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+    }
+
+    // "Anteprima di stampa": a modal window with the one page the print would draw, on the
+    // print's paper; its "Stampa" is the print of the form's button. A refused account number
+    // opens no window.
+    void anteprima_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<bool>("contoValido");
+        QTest::newRow("una ricevuta") << 1 << true;
+        QTest::newRow("due ricevute") << 2 << true;
+        QTest::newRow("conto rifiutato") << 1 << false;
+    }
+    void anteprima() {
+        QFETCH(int, ricevute);
+        QFETCH(bool, contoValido);
+        Programma prog;
+        Programma::suFile(prog.w->stampante(), prog.pdf);
+        if (!contoValido)
+            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+        (ricevute == 1 ? prog.w->mnufanteprima1 : prog.w->mnufanteprima2)->trigger();
+        auto* finestra = prog.w->findChild<FinestraAnteprima*>();
+        if (!contoValido) {
+            QVERIFY(!finestra);
+            QCOMPARE(prog.d.testi(),
+                     QStringList{"IL numero di conto corrente sembra troppo lungo."});
+            return;
+        }
+        QVERIFY(finestra);
+        QCOMPARE(prog.d.messaggi, {});
+        QVERIFY(finestra->isVisible());
+        QVERIFY(finestra->isModal());
+        QCOMPARE(finestra->windowTitle(), QStringLiteral("Anteprima di stampa"));
+        QCOMPARE(finestra->esito().tipo, EsitoStampa::stampato);
+        QCOMPARE(finestra->pagine(), 1);
+        // The preview's page stands as the printed one: landscape, the layout's paper.
+        const QRectF pagina = finestra->paginaMostrata().fullRect(QPageLayout::Millimeter);
+        QCOMPARE(qRound(pagina.width()), ricevute == 1 ? 297 : 420);
+        QCOMPARE(qRound(pagina.height()), ricevute == 1 ? 210 : 297);
+        QVERIFY(!QFile::exists(prog.pdf)); // showing prints nothing
+
+        QTest::mouseClick(finestra->bottoneStampa, Qt::LeftButton);
+        QCOMPARE(prog.d.messaggi, {});
+        const verifica::Pagina stampata = verifica::leggiPagina(prog.pdf);
+        QVERIFY2(stampata.errore.isEmpty(), qPrintable(stampata.errore));
+        const QString diverse = verifica::confronta(
+            verifica::paroleAttese(impaginazione(ricevute), compilato()), stampata.parole);
+        QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+
+        QPointer<FinestraAnteprima> aperta = finestra;
+        QTest::mouseClick(finestra->bottoneChiudi, Qt::LeftButton);
+        QTRY_VERIFY(!aperta);
+    }
+
     // Buttons say what went wrong; menu commands end silently but for the account check. In
     // both cases nothing reaches the printer.
     void erroriFinestre_data() {
@@ -565,7 +781,7 @@ private slots:
         QTest::newRow("menu 2, figura assente") << 2 << true << "figura"
                                                 << "";
         QTest::newRow("bottone 2, stampante") << 2 << false << "stampante"
-                                              << "La stampante";
+                                              << "Il file \"";
         QTest::newRow("menu 1, stampante") << 1 << true << "stampante"
                                            << "";
         QTest::newRow("menu 1, annullato") << 1 << true << "annulla"

@@ -20,9 +20,10 @@ public:
     // program (false).
     virtual bool erroreAvvio(const QString& testo) = 0;
     // File dialogs: the chosen path, or empty text when cancelled. The save dialog asks before
-    // replacing an existing file; neither adds an extension.
+    // replacing an existing file; neither adds an extension. `proposto`, when given, is the
+    // path the save dialog opens on.
     virtual QString nomeFileApri(const QString& filtro) = 0;
-    virtual QString nomeFileSalva(const QString& filtro) = 0;
+    virtual QString nomeFileSalva(const QString& filtro, const QString& proposto = QString()) = 0;
     // The printer set-up dialog on the program's printer; false when cancelled or impossible.
     virtual bool impostaStampante(QPrinter& stampante) = 0;
     virtual void beep() = 0;

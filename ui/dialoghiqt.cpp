@@ -38,9 +38,9 @@ QString DialoghiQt::nomeFileApri(const QString& filtro) {
     return QFileDialog::getOpenFileName(m_genitore, QString(), QString(), filtro);
 }
 
-QString DialoghiQt::nomeFileSalva(const QString& filtro) {
+QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& proposto) {
     // QFileDialog asks before replacing an existing file and adds no default suffix.
-    return QFileDialog::getSaveFileName(m_genitore, QString(), QString(), filtro);
+    return QFileDialog::getSaveFileName(m_genitore, QString(), proposto, filtro);
 }
 
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {

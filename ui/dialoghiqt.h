@@ -9,7 +9,7 @@ public:
     bool domanda(const QString& testo, const QString& titolo) override;
     bool erroreAvvio(const QString& testo) override;
     QString nomeFileApri(const QString& filtro) override;
-    QString nomeFileSalva(const QString& filtro) override;
+    QString nomeFileSalva(const QString& filtro, const QString& proposto) override;
     bool impostaStampante(QPrinter& stampante) override;
     void beep() override;
 };

@@ -1,8 +1,9 @@
 // How long printing a slip takes against the part no print can avoid: each page produced as a
-// PDF through the real page (picture decoded and painted, every item, the document ended),
-// against decoding its slip picture and painting it alone on the same kind of page. Rounds
-// alternate so both see the same machine; the medians are compared. Exit status 1 when a page
-// takes more than 1.2 times its picture alone.
+// PDF through the real page (picture painted, every item, the document ended), against decoding
+// its slip picture and painting it alone on the same kind of page, as a PDF printer does it by
+// default. Rounds alternate so both see the same machine; the medians are compared. Also the
+// size of the page's PDF against its JPEG picture. Exit status 1 when a page takes more than
+// 1.2 times its picture alone or its PDF is larger than 0.6 times the picture's file.
 
 #include "../stampa/compilato.h"
 #include "print/stampa.h"
@@ -10,6 +11,7 @@
 #include "storage/percorsi.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -88,9 +90,12 @@ int main(int argc, char** argv) {
             tf.push_back(figuraSola(*imp, dir.filePath(QStringLiteral("figura.pdf"))));
         }
         const double p = mediana(tp), f = mediana(tf);
-        std::printf("%-20s pagina %7.1f ms   figura sola %7.1f ms   rapporto %.3f\n", nome, p, f,
-                    p / f);
-        entro = entro && p / f <= 1.2;
+        const double kbPdf = QFileInfo(dir.filePath(QStringLiteral("pagina.pdf"))).size() / 1024.0;
+        const double kbJpeg = QFileInfo(percorsoFile(imp->nomeFigura)).size() / 1024.0;
+        std::printf("%-20s pagina %7.1f ms   figura sola %7.1f ms   rapporto %.3f   "
+                    "PDF %6.0f KB   JPEG %6.0f KB   rapporto %.2f\n",
+                    nome, p, f, p / f, kbPdf, kbJpeg, kbPdf / kbJpeg);
+        entro = entro && p / f <= 1.2 && kbPdf / kbJpeg <= 0.6;
     }
     return entro ? 0 : 1;
 }

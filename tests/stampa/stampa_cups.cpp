@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cups/cups.h>
 
 namespace {
 QString esegui(const QString& programma, const QStringList& argomenti) {
@@ -127,6 +128,65 @@ private slots:
                                                        compilato()),
                                 pagina.parole);
         QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
+    }
+
+    // A queue that takes no job: the slip is not printed, and the user reads why in the
+    // "ATTENZIONE" box, from the menu command as from the button, instead of believing it
+    // printed. Then the queue works again: nothing was left waiting in it.
+    void codaCheRifiuta_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<QString>("motivo"); // what the message must carry
+        QTest::newRow("coda che rifiuta i lavori, menu")
+            << "rifiuta" << true << "not accepting jobs";
+        QTest::newRow("coda che rifiuta i lavori, bottone")
+            << "rifiuta" << false << "not accepting jobs";
+        QTest::newRow("cupsd non raggiungibile, menu") << "irraggiungibile" << true << "";
+    }
+    void codaCheRifiuta() {
+        QFETCH(QString, caso);
+        QFETCH(bool, menu);
+        QFETCH(QString, motivo);
+        Programma prog;
+        auto scegliCoda = [this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::NativeFormat);
+            p.setPrinterName(m_coda);
+        };
+        if (caso == QLatin1String("rifiuta")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"),
+                                       {QStringLiteral("-r"), QStringLiteral("prova"), m_coda}),
+                     0);
+        }
+        auto riapri = [this] {
+            QProcess::execute(QStringLiteral("cupsaccept"), {m_coda});
+            cupsSetServer(nullptr);
+        };
+        auto allaFine = qScopeGuard(riapri); // also when a check fails
+        prog.d.risposteStampante = {true};
+        prog.d.allImpostaStampante = [&](QPrinter& p) {
+            scegliCoda(p);
+            // As if cupsd had stopped between the set-up and the print: nothing listens there.
+            if (caso == QLatin1String("irraggiungibile"))
+                cupsSetServer("127.0.0.1:9");
+        };
+        if (!menu)
+            scegliCoda(prog.w->stampante());
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        prog.stampa(1, menu);
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+        const QString testo = prog.d.messaggi[0].testo;
+        QVERIFY2(testo.startsWith(QStringLiteral("La coda di stampa \"%1\" non ha accettato il "
+                                                 "bollettino: ")
+                                      .arg(m_coda)),
+                 qPrintable(testo));
+        QVERIFY2(testo.contains(motivo), qPrintable(testo));
+        QVERIFY2(testo.endsWith(QStringLiteral("Il bollettino non è stato stampato.")),
+                 qPrintable(testo));
+        riapri();
+        QVERIFY(esegui(QStringLiteral("lpstat"), {QStringLiteral("-o"), m_coda}).isEmpty());
+        QTest::qWait(1000);
+        QCOMPARE(pdfIn(m_cartella), prima);
     }
 };
 

@@ -23,8 +23,9 @@ public:
     QList<bool> risposte;                               // for domanda and erroreAvvio, in order
     QStringList fileDaAprire;                           // for nomeFileApri; empty text = cancel
     QStringList fileDaSalvare;                          // for nomeFileSalva
+    QStringList nomiProposti;                           // what each save dialog opened on
     QList<bool> risposteStampante;                      // for impostaStampante
-    std::function<void(QPrinter&)> allImpostaStampante; // e.g. choose a queue or a PDF file
+    std::function<void(QPrinter&)> allImpostaStampante; // the user's changes, OK or not
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
     int beep_ = 0;
     int richiesteStampante = 0;
@@ -45,14 +46,16 @@ public:
         ++richiesteFile;
         return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
     }
-    QString nomeFileSalva(const QString&) override {
+    QString nomeFileSalva(const QString&, const QString& proposto) override {
         ++richiesteFile;
+        nomiProposti << proposto;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
     bool impostaStampante(QPrinter& stampante) override {
         ++richiesteStampante;
         const bool ok = risposteStampante.isEmpty() ? false : risposteStampante.takeFirst();
-        if (ok && allImpostaStampante)
+        // What the user changes in the dialog reaches the printer before OK or Cancel.
+        if (allImpostaStampante)
             allImpostaStampante(stampante);
         return ok;
     }

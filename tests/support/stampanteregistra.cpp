@@ -15,7 +15,10 @@ bool StampanteRegistra::registra(const QString& chiamata) {
 Esito StampanteRegistra::disegno(const QString& chiamata) {
     if (!registra(chiamata))
         return Esito::errore(QStringLiteral("guasto previsto: %1").arg(chiamata));
+    if (!m_aperto)
+        m_pagina = 1;
     m_aperto = true;
+    m_disegnata = true;
     return Esito::riuscito();
 }
 
@@ -59,7 +62,7 @@ void StampanteRegistra::DrawStyle(int stile) {
 Esito StampanteRegistra::PrintText(const QString& testo) {
     const Esito e = disegno(QStringLiteral("PrintText ") + testo);
     if (e)
-        testi << Testo{testo, m_x, m_y, m_punti};
+        testi << Testo{testo, m_x, m_y, m_punti, m_pagina};
     return e;
 }
 
@@ -82,12 +85,25 @@ Esito StampanteRegistra::Line(double x1, double y1, double x2, double y2) {
         QStringLiteral("Line %1 %2 %3 %4").arg(numero(x1), numero(y1), numero(x2), numero(y2)));
 }
 
+Esito StampanteRegistra::NewPage() {
+    if (!registra(QStringLiteral("NewPage")))
+        return Esito::errore(QStringLiteral("guasto previsto: NewPage"));
+    if (m_aperto && m_disegnata) {
+        ++m_pagina;
+        m_disegnata = false;
+    }
+    return Esito::riuscito();
+}
+
 Esito StampanteRegistra::EndDoc() {
     if (!registra(QStringLiteral("EndDoc")))
         return Esito::errore(QStringLiteral("guasto previsto: EndDoc"));
-    if (m_aperto)
+    if (m_aperto) {
         ++m_conclusi;
+        m_pagineConcluse += m_disegnata ? m_pagina : m_pagina - 1;
+    }
     m_aperto = false;
+    m_disegnata = false;
     return Esito::riuscito();
 }
 
@@ -96,4 +112,5 @@ void StampanteRegistra::Abort() {
     if (m_aperto)
         ++m_annullati;
     m_aperto = false;
+    m_disegnata = false;
 }

@@ -15,6 +15,7 @@ public:
         double x = 0;
         double y = 0;
         double punti = 0;
+        int pagina = 1; // page of its document, from 1
         bool operator==(const Testo&) const = default;
     };
 
@@ -28,6 +29,8 @@ public:
     bool aperto() const { return m_aperto; }
     int documentiConclusi() const { return m_conclusi; }
     int documentiAnnullati() const { return m_annullati; }
+    // Pages of the documents ended with EndDoc, all together.
+    int pagineConcluse() const { return m_pagineConcluse; }
 
     void PaperSize(int codice) override;
     void Orientation(int orientamento) override;
@@ -46,6 +49,7 @@ public:
     Esito PaintPicture(const QImage& figura, double x, double y, double larghezza,
                        double altezza) override;
     Esito Line(double x1, double y1, double x2, double y2) override;
+    Esito NewPage() override;
     Esito EndDoc() override;
     void Abort() override;
 
@@ -58,6 +62,9 @@ private:
     double m_y = 0;
     double m_punti = 0;
     bool m_aperto = false;
+    bool m_disegnata = false; // something drawn on the current page
+    int m_pagina = 1;
+    int m_pagineConcluse = 0;
     int m_conclusi = 0;
     int m_annullati = 0;
 };
