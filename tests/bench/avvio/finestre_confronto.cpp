@@ -5,6 +5,7 @@
 
 #include "misuraavvio.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -86,7 +87,9 @@ public:
         gruppo->setGeometry(8, 496, 217, 105);
         for (int i = 0; i < 2; ++i) {
             etichetta(gruppo, 8, 24 + i * 24, 49, 17);
-            (new QComboBox(gruppo))->setGeometry(56, 24 + i * 40, 120 + i * 73, 21);
+            auto* c = new QComboBox(gruppo);
+            c->setGeometry(56, 24 + i * 40, 120 + i * 73, 21);
+            c->view(); // its popup list, which Tarvessi's combo boxes make when they are filled
         }
         etichetta(modulo, 696, 0, 217, 17);
         auto* pannello = new QFrame(modulo);
@@ -99,6 +102,7 @@ public:
             testi->addWidget(e);
         }
         QMdiSubWindow* sotto = area->addSubWindow(modulo, Qt::FramelessWindowHint);
+        sotto->setSystemMenu(nullptr);
         sotto->showMaximized();
         resize(1011, 740);
     }
