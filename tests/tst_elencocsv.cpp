@@ -311,14 +311,19 @@ private slots:
     void archivioCambiatoDopoIlPiano() {
         PianoImportazione piano;
         QVERIFY(preparaImportazione(Archivio::causali, QByteArray("causale1\nAcqua\n"), piano));
-        nCausali = 1; // a save in between
+        // A save in between, by this copy or another: the archive and its counter on disk move.
+        scriviFile(NOME_ARCHCAUSALI, caus("Luce"));
+        scriviFile(NOME_IMPOST, impost(0, 0, 1));
         QCOMPARE(eseguiImportazione(piano, Doppioni::mantieni).stato, EsitoImportazione::nonFatta);
-        QCOMPARE(contenuto(NOME_ARCHCAUSALI), QByteArray("<assente>"));
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI), caus("Luce"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, 1));
     }
 
     // The limit counts only the new entries; entries already in the list take no new place.
     void limite() {
-        scriviFile(NOME_ARCHCAUSALI, caus("Acqua"));
+        // As long on disk as the counter says: blank records after the first.
+        const QByteArray pieno = caus("Acqua") + caus({}).repeated(MAX_VOCI - 3);
+        scriviFile(NOME_ARCHCAUSALI, pieno);
         scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI - 2));
         nCausali = MAX_VOCI - 2;
         PianoImportazione piano;
@@ -329,7 +334,7 @@ private slots:
         QCOMPARE(piano.postiLiberi(), 2);
         QVERIFY(piano.troppe());
         QCOMPARE(eseguiImportazione(piano, Doppioni::mantieni).stato, EsitoImportazione::nonFatta);
-        QCOMPARE(contenuto(NOME_ARCHCAUSALI), caus("Acqua"));
+        QCOMPARE(contenuto(NOME_ARCHCAUSALI), pieno);
         QCOMPARE(nCausali, qint16(MAX_VOCI - 2));
 
         QVERIFY(preparaImportazione(Archivio::causali, QByteArray("causale1\nAcqua\nGas\nLuce\n"),

@@ -173,7 +173,8 @@ private slots:
         QFETCH(bool, anteprima);
         const bool pieno = QByteArray(QTest::currentDataTag()).startsWith("oltre");
         const qint16 n = pieno ? MAX_VOCI - 1 : 1;
-        const QByteArray archivio = caus("Acqua", "2024");
+        // A full list is as long on disk as its counter says: blank records after the first.
+        const QByteArray archivio = caus("Acqua", "2024") + caus({}).repeated(n - 1);
         scrivi(file("archcausali"), archivio);
         scrivi(file("impost"), impost(0, 0, n));
         scrivi(file("elenco.csv"), csv);
