@@ -13,6 +13,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QScrollArea;
 class QWidget;
 
 // The main window: menu bar, status bar, the slip form inside, and start-up.
@@ -77,11 +78,13 @@ protected:
 private:
     void costruisciMenu();
     void chiudiAttesa();
+    void mostraNelloSchermo();
 
     Dialoghi& m_cmdialog;
     std::unique_ptr<QPrinter> m_stampante;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
+    QScrollArea* m_scorrimento = nullptr;
     QPointer<FrmTemp> m_frmTemp;
     QPointer<FrmPcc> m_frmpcc;
 };
