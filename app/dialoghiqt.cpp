@@ -14,11 +14,12 @@ void DialoghiQt::avviso(const QString& testo, const QString& titolo) {
     box.exec();
 }
 
-bool DialoghiQt::domanda(const QString& testo, const QString& titolo) {
+bool DialoghiQt::domanda(const QString& testo, const QString& titolo, Predefinita predefinita) {
     QMessageBox box(QMessageBox::NoIcon, titolo, testo, QMessageBox::Yes | QMessageBox::No,
                     m_genitore);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(predefinita == Predefinita::no ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -34,13 +35,13 @@ bool DialoghiQt::erroreAvvio(const QString& testo) {
     return box.clickedButton() != esci;
 }
 
-QString DialoghiQt::nomeFileApri(const QString& filtro) {
-    return QFileDialog::getOpenFileName(m_genitore, QString(), QString(), filtro);
+QString DialoghiQt::nomeFileApri(const QString& filtro, const QString& cartella) {
+    return QFileDialog::getOpenFileName(m_genitore, QString(), cartella, filtro);
 }
 
-QString DialoghiQt::nomeFileSalva(const QString& filtro) {
+QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& cartella) {
     // QFileDialog asks before replacing an existing file and adds no default suffix.
-    return QFileDialog::getSaveFileName(m_genitore, QString(), QString(), filtro);
+    return QFileDialog::getSaveFileName(m_genitore, QString(), cartella, filtro);
 }
 
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {

@@ -26,6 +26,8 @@ public:
     QList<bool> risposteStampante;                      // for impostaStampante
     std::function<void(QPrinter&)> allImpostaStampante; // e.g. choose a queue or a PDF file
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
+    QList<Predefinita> predefinite; // the default button of each question, in order
+    QStringList cartelle;           // the folder each file dialog opened in, in order
     int beep_ = 0;
     int richiesteStampante = 0;
     int richiesteFile = 0;
@@ -33,7 +35,8 @@ public:
     void avviso(const QString& testo, const QString& titolo) override {
         registra({QStringLiteral("avviso"), titolo, testo});
     }
-    bool domanda(const QString& testo, const QString& titolo) override {
+    bool domanda(const QString& testo, const QString& titolo, Predefinita predefinita) override {
+        predefinite << predefinita;
         registra({QStringLiteral("domanda"), titolo, testo});
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
@@ -41,11 +44,13 @@ public:
         registra({QStringLiteral("erroreAvvio"), QStringLiteral("ATTENZIONE"), testo});
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
-    QString nomeFileApri(const QString&) override {
+    QString nomeFileApri(const QString&, const QString& cartella) override {
+        cartelle << cartella;
         ++richiesteFile;
         return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
     }
-    QString nomeFileSalva(const QString&) override {
+    QString nomeFileSalva(const QString&, const QString& cartella) override {
+        cartelle << cartella;
         ++richiesteFile;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
