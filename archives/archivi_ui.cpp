@@ -1,10 +1,11 @@
 #include "archives/archivi_ui.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
+#include "storage/ordinealfabetico.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QListWidget>

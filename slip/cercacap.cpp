@@ -1,6 +1,7 @@
 #include "slip/cercacap.h"
 
-#include <QCollator>
+#include "storage/ordinealfabetico.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -13,14 +14,6 @@ bool vuoto(const QString& campo) {
 
 bool eComune(const RecComune& riga) {
     return !vuoto(riga.comune) && !vuoto(riga.provincia);
-}
-
-void ordinaAllItaliana(QStringList& testi) {
-    // Opening an ICU collator costs far more than a sort of a province's names: keep one.
-    static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));
-    std::stable_sort(testi.begin(), testi.end(), [](const QString& a, const QString& b) {
-        return collatore.compare(a, b) < 0;
-    });
 }
 
 QStringList elencoProvince(const std::vector<RecComune>& tabella) {

@@ -1,9 +1,9 @@
 #include "slip/frminf.h"
 
 #include "app/collegamenti.h"
-#include "app/stile.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
+#include "ui/stile.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

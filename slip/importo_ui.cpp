@@ -1,8 +1,8 @@
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
+#include "ui/dialoghi.h"
 
 #include <QLineEdit>
 

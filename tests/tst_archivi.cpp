@@ -3,6 +3,7 @@
 #include "archives/archivio.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
+#include "storage/ordinealfabetico.h"
 #include "storage/percorsi.h"
 
 #include <QDir>

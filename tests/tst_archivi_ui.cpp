@@ -1,7 +1,7 @@
 // The archives as the user meets them: the three lists, the save buttons and the "Modifica"
 // menu commands, with the program's messages answered through the scripted dialogs.
 
-#include "app/dialoghiqt.h"
+#include "ui/dialoghiqt.h"
 #include "app/frmmdi.h"
 #include "archives/archivio.h"
 #include "dialoghiprova.h"

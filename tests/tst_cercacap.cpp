@@ -4,6 +4,7 @@
 #include "slip/frminf.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
+#include "storage/ordinealfabetico.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 // Tarvessi starts in a scratch data folder holding the shipped municipality list.
 
 #include "app/applicazione.h"
-#include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
+#include "ui/dialoghiqt.h"
 
 #include <QApplication>
 #include <QDir>
