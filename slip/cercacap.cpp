@@ -30,7 +30,15 @@ QStringList elencoProvince(const std::vector<RecComune>& tabella) {
         viste.insert(riga.provincia);
         province << riga.provincia;
     }
-    ordinaAllItaliana(province);
+    // The codes of "lista" are capital letters, which the Italian order keeps in the order of
+    // the alphabet: no collator needs opening at start-up for them.
+    const bool maiuscole = std::all_of(province.begin(), province.end(), [](const QString& p) {
+        return std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    });
+    if (maiuscole)
+        std::sort(province.begin(), province.end());
+    else
+        ordinaAllItaliana(province);
     return province;
 }
 

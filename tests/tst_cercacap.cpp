@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(elencoProvince(tabella), attese);
     }
 
+    // The province list keeps the Italian order whatever the codes are made of.
+    void provinceInOrdineItaliano_data() {
+        QTest::addColumn<QStringList>("codici");
+        QTest::newRow("capital letters") << QStringList{"TO", "AG", "EE", "ZZ", "AA", "A", "B"};
+        QTest::newRow("mixed case") << QStringList{"ab", "AB", "Ab", "aB", "ba", "B"};
+        QTest::newRow("accents and digits") << QStringList{"ÈE", "EF", "ED", "E1", "é", "10"};
+    }
+    void provinceInOrdineItaliano() {
+        QFETCH(QStringList, codici);
+        std::vector<RecComune> tabella;
+        for (const QString& c : codici)
+            tabella.push_back({a30("Comune"), c, QStringLiteral("00000")});
+        QStringList attese = codici;
+        ordinaAllItaliana(attese);
+        QCOMPARE(elencoProvince(tabella), attese);
+    }
+
     // Accented letters and lower-case initials go where an Italian reader looks for them, not
     // where their code points would put them.
     void ordineItaliano() {
