@@ -13,5 +13,5 @@ void preparaApplicazione(QApplication& app) {
     // The forms' font for menus and Qt's dialogs too, as on the platform the layout comes from;
     // each further family or size would also cost start-up time.
     QApplication::setFont(stile::carattere());
-    QApplication::setWindowIcon(QIcon(immagineIcona()));
+    QApplication::setWindowIcon(iconaProgramma());
 }

@@ -19,6 +19,7 @@
 #include "ui/dialoghi.h"
 #include "ui/stile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
@@ -27,13 +28,15 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
     : QMainWindow(parent), m_cmdialog(cmdialog), m_sceltaStampante(cmdialog) {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
-    setWindowIcon(QIcon(immagineIcona()));
+    setWindowIcon(iconaProgramma());
     m_cmdialog.impostaGenitore(this);
     costruisciMenu();
 
@@ -51,15 +54,21 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setFixedHeight(daTwip(300));
     colonna->addWidget(Picture2);
+    // The strip and its label keep the classic light grey and black of the layout: with the
+    // desktop's dark theme the black text would stand on a dark strip.
+    QPalette striscia = Picture2->palette();
+    striscia.setColor(QPalette::Window, QColor(240, 240, 240));
+    striscia.setColor(QPalette::WindowText, Qt::black);
+    Picture2->setPalette(striscia);
+    Picture2->setAutoFillBackground(true);
     etcStato = new QLabel(Picture2);
     etcStato->setObjectName(QStringLiteral("etcStato"));
     etcStato->setGeometry(rettangoloTwip(0, 0, 15015, 260));
     etcStato->setTextFormat(Qt::PlainText);
     etcStato->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     etcStato->setFont(stile::carattere());
-    QPalette pal = etcStato->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    etcStato->setPalette(pal);
+    etcStato->setPalette(striscia);
+    etcStato->setAccessibleName(QStringLiteral("Suggerimento"));
     setCentralWidget(centro);
 
     move(daTwip(120), daTwip(780));
@@ -157,6 +166,24 @@ void FrmMDI::closeEvent(QCloseEvent* evento) {
     evento->accept();
 }
 
+void FrmMDI::mostraNelloSchermo() {
+    // The design size fits a screen of 1024 x 768 and up. On a smaller one (or a 1366 x 768
+    // laptop with a panel) the window takes the whole free area instead, maximised, and the
+    // form scrolls inside it. The margin leaves room for a window manager's title bar.
+    const QRect libero = screen()->availableGeometry();
+    const QSize cornice(16, 40);
+    if (width() + cornice.width() <= libero.width() &&
+        height() + cornice.height() <= libero.height()) {
+        if (!libero.contains(frameGeometry()))
+            move(libero.topLeft());
+        show();
+        return;
+    }
+    resize(size().boundedTo(libero.size() - cornice));
+    move(libero.topLeft());
+    showMaximized();
+}
+
 void FrmMDI::chiudiAttesa() {
     if (m_frmTemp)
         m_frmTemp->close(); // deletes itself
@@ -247,8 +274,23 @@ bool FrmMDI::avvia() {
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(etcStato);
+    m_frmINF->impostaBeep([this] { m_cmdialog.beep(); });
     collegaFunzioni();
-    QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);
+    // The form keeps its design size and scrolls inside the window when the screen is smaller
+    // (1024 x 600 and up); on a larger window it grows, its lavender filling the room.
+    m_scorrimento = new QScrollArea;
+    m_scorrimento->setObjectName(QStringLiteral("scorrimentoINF"));
+    m_scorrimento->setFrameShape(QFrame::NoFrame);
+    m_scorrimento->setFocusPolicy(Qt::NoFocus);
+    m_frmINF->setMinimumSize(m_frmINF->size());
+    m_scorrimento->setWidget(m_frmINF);
+    m_scorrimento->setWidgetResizable(true);
+    // Whatever takes the focus in the form, by Tab, Enter or a command, scrolls into view.
+    connect(qApp, &QApplication::focusChanged, m_scorrimento, [this](QWidget*, QWidget* ora) {
+        if (ora && m_frmINF->isAncestorOf(ora))
+            m_scorrimento->ensureWidgetVisible(ora, 8, 8);
+    });
+    QMdiSubWindow* sotto = m_area->addSubWindow(m_scorrimento, Qt::FramelessWindowHint);
     sotto->setObjectName(QStringLiteral("finestraINF"));
     // The form's frame and the workspace are no controls of the form: a click on the form's
     // background must not take the focus from the open field, and no system menu or key may
@@ -257,6 +299,6 @@ bool FrmMDI::avvia() {
     sotto->setSystemMenu(nullptr);
     m_frmINF->carica({caricaProvince, [this] { chiudiAttesa(); }, caricaElenchi});
     sotto->showMaximized();
-    show();
+    mostraNelloSchermo();
     return true;
 }

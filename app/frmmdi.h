@@ -16,6 +16,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
+class QScrollArea;
 class QWidget;
 
 // The main window: menu bar, status bar, the slip form inside, and start-up. It is the one
@@ -101,12 +102,14 @@ private:
     void costruisciMenu();
     void chiudiAttesa();
     void collegaFunzioni();
+    void mostraNelloSchermo();
 
     Dialoghi& m_cmdialog;
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
     SceltaStampante m_sceltaStampante;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
+    QScrollArea* m_scorrimento = nullptr;
     QPointer<FrmTemp> m_frmTemp;
     QPointer<FrmPcc> m_frmpcc;
 };

@@ -15,6 +15,7 @@ FrmTemp::FrmTemp() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt:
     setFont(stile::carattere());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, stile::lilla);
+    pal.setColor(QPalette::WindowText, Qt::black); // readable on lavender under a dark theme
     setPalette(pal);
     setAutoFillBackground(true);
     move(daTwip(5115), daTwip(3930));

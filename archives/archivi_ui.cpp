@@ -126,6 +126,12 @@ void aggiornaDopoCancellazione(ElencoArchivio* elenco, const DescrizioneArchivio
     elenco->riempiDaBlocco(ricerca.blocco, ricerca.letti, ricerca.posizione);
 }
 
+// After a deletion no entry is selected: the view would otherwise select the neighbour of the
+// deleted item, which the slip does not show.
+void nessunaSelezione(QAbstractItemView* l) {
+    l->selectionModel()->clear();
+}
+
 void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
     const Versamento v = inf.versamento();
     if (v[d.obbligatorio].isEmpty()) {
@@ -156,6 +162,7 @@ void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
         return;
     }
     aggiornaDopoCancellazione(modelloDi(inf, d.archivio), d, ricerca);
+    nessunaSelezione(elencoDi(inf, d.archivio));
     if (esito.stato == EsitoCancellazione::fattaInParte)
         dialoghi.avviso(conMotivo(CANCELLATA_IN_PARTE, esito.motivo));
 }
@@ -200,7 +207,8 @@ void cancellaCausale(FrmINF& inf, Dialoghi& dialoghi) {
 
 void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio) {
     const DescrizioneArchivio& d = descrizione(archivio);
-    if (!dialoghi.domanda(CANCELLA_ELENCO, CONFERMA_CANCELLAZIONE))
+    // Enter must not wipe a whole list: the careful answer is the default one.
+    if (!dialoghi.domanda(CANCELLA_ELENCO, CONFERMA_CANCELLAZIONE, Dialoghi::Predefinita::no))
         return;
     const EsitoCancellazione esito = cancellaArchivio(d);
     switch (esito.stato) {
@@ -211,9 +219,11 @@ void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio) {
         return;
     case EsitoCancellazione::fatta:
         modelloDi(inf, archivio)->mostraSegnaposto();
+        nessunaSelezione(elencoDi(inf, archivio));
         return;
     case EsitoCancellazione::fattaInParte:
         modelloDi(inf, archivio)->mostraSegnaposto();
+        nessunaSelezione(elencoDi(inf, archivio));
         dialoghi.avviso(conMotivo(ELENCO_CANCELLATO_IN_PARTE, esito.motivo));
         return;
     }

@@ -1,18 +1,30 @@
 #include "resources/risorse.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QResource>
 
 namespace {
-QPixmap grezza(const QString& nome, int larghezza, int altezza, QImage::Format formato, int byte) {
+QPixmap grezza(QString nome, int larghezza, int altezza, QImage::Format formato, int byte,
+               qreal rapporto) {
     inizializzaRisorse();
+    if (rapporto <= 0)
+        rapporto = qApp ? qApp->devicePixelRatio() : 1.0;
+    const bool doppia = rapporto >= 1.5;
+    if (doppia) {
+        nome.insert(nome.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        larghezza *= 2;
+        altezza *= 2;
+    }
     const QByteArray dati = QResource(nome).uncompressedData();
     if (dati.size() != qsizetype(larghezza) * altezza * byte)
         return {};
     // The QImage only borrows the bytes: the pixmap made from it is a copy.
     const QImage img(reinterpret_cast<const uchar*>(dati.constData()), larghezza, altezza,
                      larghezza * byte, formato);
-    return QPixmap::fromImage(img);
+    QPixmap pixmap = QPixmap::fromImage(img);
+    pixmap.setDevicePixelRatio(doppia ? 2.0 : 1.0);
+    return pixmap;
 }
 } // namespace
 
@@ -24,12 +36,18 @@ void inizializzaRisorse() {
     Q_UNUSED(registrate);
 }
 
-QPixmap immagineBollettino() {
+QPixmap immagineBollettino(qreal rapporto) {
     return grezza(QStringLiteral(":/bollettino_schermo.grigio"), LARGHEZZA_BOLLETTINO,
-                  ALTEZZA_BOLLETTINO, QImage::Format_Grayscale8, 1);
+                  ALTEZZA_BOLLETTINO, QImage::Format_Grayscale8, 1, rapporto);
 }
 
-QPixmap immagineIcona() {
+QPixmap immagineIcona(qreal rapporto) {
     return grezza(QStringLiteral(":/tarvessi.argb"), LATO_ICONA, LATO_ICONA, QImage::Format_ARGB32,
-                  4);
+                  4, rapporto);
+}
+
+QIcon iconaProgramma() {
+    QIcon icona(immagineIcona(1));
+    icona.addPixmap(immagineIcona(2));
+    return icona;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 // The program's pictures, drawn by tools/schermo and kept as raw pixels in the Qt resources:
@@ -13,5 +14,10 @@ inline constexpr int LATO_ICONA = 32; // the icon, ARGB, in the 16 colours of th
 // linker from dropping them from the program and the tests.
 void inizializzaRisorse();
 
-QPixmap immagineBollettino();
-QPixmap immagineIcona();
+// Each picture also exists with twice the pixels. `rapporto` is the device pixel ratio to draw
+// for; by default the highest of the screens. From 1.5 up the double picture is taken, with its
+// device pixel ratio set to 2, so it shows at the same logical size, sharp.
+QPixmap immagineBollettino(qreal rapporto = 0);
+QPixmap immagineIcona(qreal rapporto = 0);
+// The program's icon at both sizes, for the window system to choose from.
+QIcon iconaProgramma();

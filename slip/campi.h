@@ -32,6 +32,8 @@ struct DatiCampo {
     std::optional<Campo> avanti;   // Enter and Down; none after the town: the print button
     std::optional<Campo> indietro; // Up
     const char16_t* suggerimento;  // status-bar hint while the box is open
+    const char16_t* didascalia;    // the caption printed beside the value on the slip, as a
+                                   // screen reader says it (accessible name of label and box)
 };
 
 // The twelve fields in the order of Campo.

@@ -65,11 +65,31 @@ void colora(QLabel* l, const QColor& sfondo) {
     l->setAlignment(Qt::AlignCenter);
 }
 
+// The form draws its own lavender background, so the text on it is black whatever the
+// desktop's colour scheme: a dark theme's light text would be unreadable on it.
 void sfondoLilla(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, stile::lilla);
+    pal.setColor(QPalette::WindowText, Qt::black);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+// The edit boxes open over the white boxes of the slip picture: black on white, as on paper.
+void coloriCarta(QWidget* w) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(g, QPalette::Base, Qt::white);
+        pal.setColor(g, QPalette::Text, Qt::black);
+        pal.setColor(g, QPalette::WindowText, Qt::black);
+    }
+    w->setPalette(pal);
+}
+
+void descrivi(QWidget* w, const QString& nome, const QString& descrizione = {}) {
+    w->setAccessibleName(nome);
+    if (!descrizione.isEmpty())
+        w->setAccessibleDescription(descrizione);
 }
 
 const QColor giallo(255, 255, 0);
@@ -101,6 +121,7 @@ void FrmINF::costruisciCornice() {
     Picture1->setPixmap(immagineIcona());
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFocusPolicy(Qt::StrongFocus);
+    descrivi(Picture1, QStringLiteral("Logo di Tarvessi"));
 
     Label14 = nuovaEtichetta(Frame1, "Label14", rettangoloTwip(600, 240, 4335, 495),
                              QStringLiteral("Bollettini di c/c postale"));
@@ -120,6 +141,8 @@ void FrmINF::costruisciCornice() {
     Picture2->setPixmap(immagineBollettino());
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setFocusPolicy(Qt::StrongFocus);
+    descrivi(Picture2, QStringLiteral("Bollettino"),
+             QStringLiteral("L'immagine del bollettino, con i valori da compilare."));
 
     auto bottone = [this](const char* nome, const QString& testo, int y) {
         auto* b = new BottoneACapo(testo, Frame1);
@@ -141,6 +164,7 @@ void FrmINF::costruisciCornice() {
         l->setGeometry(posizione);
         return l;
     };
+    // Each list is announced by the caption above it.
     Label20 = nuovaEtichetta(Frame1, "Label20", rettangoloTwip(3480, 7200, 1575, 255),
                              QStringLiteral("Elenco di chi esegue"));
     lstElenco = lista("lstElenco", rettangoloTwip(3480, 7440, 2895, 1620));
@@ -150,6 +174,12 @@ void FrmINF::costruisciCornice() {
     Label22 = nuovaEtichetta(Frame1, "Label22", rettangoloTwip(6720, 8280, 1575, 255),
                              QStringLiteral("Elenco causali"));
     lstElenco3 = lista("lstElenco3", rettangoloTwip(6720, 8520, 2415, 450));
+    for (auto [didascalia, elenco] : {std::pair{Label20, lstElenco}, std::pair{Label21, lstElenco2},
+                                      std::pair{Label22, lstElenco3}}) {
+        didascalia->setBuddy(elenco);
+        descrivi(elenco, didascalia->text(),
+                 QStringLiteral("Un clic su una voce la riporta nel bollettino."));
+    }
 
     Frame2 = new QGroupBox(QStringLiteral("Calcolo CAP"), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -171,6 +201,12 @@ void FrmINF::costruisciCornice() {
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setGeometry(rettangoloTwip(120, 960, 2895, 315));
     Combo3->setFont(stile::carattere());
+    // Both lists sit in the frame "Calcolo CAP": without names of their own a screen reader
+    // would announce both by the frame's title.
+    Label5->setBuddy(Combo2);
+    Label8->setBuddy(Combo3);
+    descrivi(Combo2, Label5->text());
+    descrivi(Combo3, Label8->text());
 }
 
 void FrmINF::costruisciCampi() {
@@ -181,6 +217,9 @@ void FrmINF::costruisciCampi() {
         l->setAlignment((d.aDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         if (d.punti > 0)
             l->setFont(stile::carattere(d.punti));
+        // Over the slip picture the values are black, as on paper, whatever the theme.
+        coloriCarta(l);
+        descrivi(l, QString::fromUtf16(d.didascalia), QString::fromUtf16(d.suggerimento));
         if (d.casella) {
             l->setCursor(Qt::IBeamCursor);
             l->installEventFilter(this);
@@ -194,15 +233,17 @@ void FrmINF::costruisciCampi() {
         auto* t = new QLineEdit(Picture2);
         t->setObjectName(QString::fromLatin1(d.casella));
         t->setGeometry(d.posCasella);
+        coloriCarta(t);
+        descrivi(t, QString::fromUtf16(d.didascalia), QString::fromUtf16(d.suggerimento));
         // No QLineEdit::setMaxLength: it would also cut a longer value written by the program
         // (a 30-character town from the postal-code finder) when the field opens. The limit
-        // applies to what the user types or pastes, see filtraCarattere and limitaIncolla.
+        // applies to what the user types or pastes, see filtraCarattere and dopoModifica.
         t->hide();
         t->installEventFilter(this);
         connect(t, &QLineEdit::textChanged, this,
                 [this, i, t] { m_testoPrecedente[i] = t->text(); });
         connect(t, &QLineEdit::textEdited, this,
-                [this, i](const QString& testo) { limitaIncolla(int(i), testo); });
+                [this, i](const QString& testo) { dopoModifica(int(i), testo); });
         m_caselle[i] = t;
     }
 
@@ -413,7 +454,8 @@ void FrmINF::entraCasella(int i) {
 void FrmINF::esceCasella(int i) {
     if (m_aperto == i)
         m_aperto = -1;
-    m_etichette[i]->setText(m_caselle[i]->text());
+    if (!m_scartaUscita)
+        m_etichette[i]->setText(m_caselle[i]->text());
     m_caselle[i]->hide();
 }
 
@@ -437,12 +479,12 @@ void FrmINF::tastoGiu(int i, QKeyEvent* evento) {
     }
 }
 
-bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) const {
+bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) {
     const DatiCampo& d = tabellaCampi()[i];
     if (d.filtro == Filtro::nessuno)
         return false;
     // The characters the key types, as Windows-1252 codes; nothing for a character the code
-    // page cannot hold (the slip files would get "?" instead: refuse it here).
+    // page cannot hold (the files would get "?" instead: refuse it here).
     QList<std::optional<int>> codici;
     const int tasto = evento->key();
     const Qt::KeyboardModifiers mod = evento->modifiers();
@@ -467,14 +509,34 @@ bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) const {
             for (char32_t c : evento->text().toUcs4())
                 codici << codiceCp1252(c);
     }
-    for (const std::optional<int>& codice : codici)
-        if (!codice || !passaFiltro(d.filtro, *codice))
+    // Only the amount beeps at a refused key; a character outside the code page beeps in every
+    // field, so the user knows it was not taken.
+    for (const std::optional<int>& codice : codici) {
+        if (!codice) {
+            suona();
             return true;
+        }
+        if (!passaFiltro(d.filtro, *codice)) {
+            if (d.filtro == Filtro::importo)
+                suona();
+            return true;
+        }
+    }
 
     const QString testo = evento->text();
-    if (d.lunghezzaMassima > 0 && !testo.isEmpty() && testo.front().isPrint() &&
-        !mod.testFlag(Qt::ControlModifier)) {
-        const QLineEdit* t = m_caselle[i];
+    if (testo.isEmpty() || !testo.front().isPrint() || mod.testFlag(Qt::ControlModifier))
+        return false;
+    const QLineEdit* t = m_caselle[i];
+    if (d.filtro == Filtro::importo) {
+        QString risultato = t->text();
+        const qsizetype inizio = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
+        risultato.replace(inizio, t->selectedText().size(), testo);
+        if (!importoBenFormato(risultato)) {
+            suona();
+            return true;
+        }
+    }
+    if (d.lunghezzaMassima > 0) {
         const qsizetype dopo = t->text().size() - t->selectedText().size() + testo.size();
         if (dopo > d.lunghezzaMassima)
             return true;
@@ -482,22 +544,57 @@ bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) const {
     return false;
 }
 
-void FrmINF::limitaIncolla(int i, const QString& testo) {
-    // A paste may go past the limit that typing respects: keep the part of the pasted text that
-    // fits. A value that was already longer, written by the program, may stay that long, and
-    // may come back whole with Undo.
-    const int limite = tabellaCampi()[i].lunghezzaMassima;
-    if (limite == 0)
-        return;
-    const qsizetype tetto =
-        std::max({qsizetype(limite), m_testoPrecedente[i].size(), m_etichette[i]->text().size()});
-    if (testo.size() <= tetto)
-        return;
-    QLineEdit* t = m_caselle[i];
-    const qsizetype cursore = t->cursorPosition();
-    const qsizetype inizio = qMax<qsizetype>(0, cursore - (testo.size() - tetto));
-    t->setText(testo.left(inizio) + testo.mid(cursore));
-    t->setCursorPosition(int(inizio));
+void FrmINF::dopoModifica(int i, const QString& testo) {
+    // Text that did not come key by key (a paste, a drop, the middle button) goes through the
+    // rules typed text meets. The part that changed is what lies between what the text kept at
+    // its start and at its end.
+    const QString& prima = m_testoPrecedente[i];
+    const qsizetype corto = std::min(prima.size(), testo.size());
+    qsizetype inizio = 0;
+    while (inizio < corto && prima[inizio] == testo[inizio])
+        ++inizio;
+    qsizetype coda = 0;
+    while (coda < corto - inizio &&
+           prima[prima.size() - 1 - coda] == testo[testo.size() - 1 - coda])
+        ++coda;
+    const QString inserito = testo.mid(inizio, testo.size() - inizio - coda);
+    if (inserito.isEmpty() || testo == m_etichette[i]->text())
+        return; // a deletion, or Undo back to the field's own value
+
+    const DatiCampo& d = tabellaCampi()[i];
+    bool beep = false;
+    QString tenuto =
+        filtraInserito(d.filtro, testo.left(inizio), inserito, testo.right(coda), beep);
+    // The length limit holds for pasted text too: what fits of it is kept. A value that was
+    // already longer, written by the program, may stay that long.
+    if (d.lunghezzaMassima > 0) {
+        const qsizetype tetto =
+            std::max({qsizetype(d.lunghezzaMassima), prima.size(), m_etichette[i]->text().size()});
+        tenuto.truncate(std::max<qsizetype>(0, tetto - inizio - coda));
+    }
+    if (tenuto != inserito) {
+        QLineEdit* t = m_caselle[i];
+        t->setText(testo.left(inizio) + tenuto + testo.right(coda));
+        t->setCursorPosition(int(inizio + tenuto.size()));
+    }
+    if (beep)
+        suona();
+}
+
+void FrmINF::suona() {
+    if (m_beep)
+        m_beep();
+}
+
+void FrmINF::chiudiCampoSenzaScrivere() {
+    m_aperto = -1;
+    // Hiding the box passes the focus on, and the focus leaving a box would write its text back.
+    // Every box that shows is closed, also one opened while our window was not active.
+    m_scartaUscita = true;
+    for (QLineEdit* t : m_caselle)
+        if (t && t->isVisible())
+            t->hide();
+    m_scartaUscita = false;
 }
 
 bool FrmINF::eventFilter(QObject* oggetto, QEvent* evento) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -49,6 +50,13 @@ public:
     void apriCampo(Campo c);
 
     void impostaStato(const QString& testo);
+
+    // Closes the open edit box, if any, without writing its text back: a command that replaces
+    // the whole slip ("Nuovo bollettino", loading) must not see an old value come back later.
+    void chiudiCampoSenzaScrivere();
+
+    // The system beep, for keys and pasted text the fields refuse.
+    void impostaBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
     // Display labels of the twelve fields.
     QLabel* Label7 = nullptr;  // conto
@@ -121,14 +129,17 @@ private:
     int indiceCasella(const QObject* o) const;
     int indiceEtichetta(const QObject* o) const;
     void tastoGiu(int i, QKeyEvent* evento);
-    bool filtraCarattere(int i, QKeyEvent* evento) const;
-    void limitaIncolla(int i, const QString& testo);
+    bool filtraCarattere(int i, QKeyEvent* evento);
+    void dopoModifica(int i, const QString& testo);
+    void suona();
     void entraCasella(int i);
     void esceCasella(int i);
 
     QLabel* m_etcStato;
     std::array<QLabel*, NUM_CAMPI> m_etichette{};
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
-    std::array<QString, NUM_CAMPI> m_testoPrecedente; // to trim a paste beyond the limit
+    std::array<QString, NUM_CAMPI> m_testoPrecedente; // to find what a paste inserted
     int m_aperto = -1;                                // the field whose box is open, -1 when none
+    bool m_scartaUscita = false;                      // closing a box without writing it back
+    std::function<void()> m_beep;
 };

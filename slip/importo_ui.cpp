@@ -2,68 +2,15 @@
 
 #include "slip/frminf.h"
 #include "slip/importo.h"
-#include "storage/codifica.h"
 #include "ui/dialoghi.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
-namespace {
-constexpr int nessunCarattere = -1;
-
-// The Windows-1252 code of the character a key press types. Keys that type nothing (arrows,
-// Delete, function keys) and the keys that move between fields (Enter, Tab) are not
-// characters: the field navigation owns them and they must reach it untouched. Ctrl with a
-// letter is the control character of that letter, whatever the platform puts in text().
-int codiceTasto(const QKeyEvent& e) {
-    switch (e.key()) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return nessunCarattere;
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers mod = e.modifiers();
-    if (mod.testFlag(Qt::ControlModifier) && !mod.testFlag(Qt::AltModifier) &&
-        e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
-        return e.key() - Qt::Key_A + 1;
-    const QString testo = e.text();
-    if (testo.isEmpty())
-        return nessunCarattere;
-    // A character Windows-1252 cannot hold comes back as "?", which the filter refuses anyway.
-    return static_cast<unsigned char>(aCp1252(testo).at(0));
-}
-
-class FiltroImporto : public QObject {
-public:
-    FiltroImporto(Dialoghi& dialoghi, QObject* genitore)
-        : QObject(genitore), m_dialoghi(dialoghi) {}
-
-protected:
-    bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress)
-            return QObject::eventFilter(oggetto, evento);
-        const int codice = codiceTasto(*static_cast<QKeyEvent*>(evento));
-        if (codice == nessunCarattere || tastoImportoAmmesso(codice))
-            return false;
-        m_dialoghi.beep();
-        return true;
-    }
-
-private:
-    Dialoghi& m_dialoghi;
-};
-} // namespace
-
 void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
+    // The amount's key filter (digits, "." and ",", one separator, two decimals, a beep for
+    // anything else) is the form's, with the other fields' filters: it must hold for pasted
+    // text as well as typed.
     QLineEdit* casella = inf.Text1;
-    casella->installEventFilter(new FiltroImporto(dialoghi, casella));
 
     // Every change counts, typed or set by the program: opening the field copies importo into
     // the box, and that must recompute the words too.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
 #include <utility>
 
 QByteArray scriviBollettino(const Versamento& v) {
@@ -52,6 +54,13 @@ int LettoreBollettino::leggiByte() {
 }
 
 std::optional<QString> LettoreBollettino::prossimoValore() {
+    const std::optional<QByteArray> valore = prossimoValoreGrezzo();
+    if (!valore)
+        return std::nullopt;
+    return daCp1252(*valore);
+}
+
+std::optional<QByteArray> LettoreBollettino::prossimoValoreGrezzo() {
     const auto fineVoce = [](int b) { return b == FINE || b == ',' || b == '\r' || b == '\n'; };
     qsizetype presi = 0; // bytes of this item, quotes and line end apart
     const auto prendi = [&] { return ++presi <= m_limite; };
@@ -96,7 +105,23 @@ std::optional<QString> LettoreBollettino::prossimoValore() {
         if (dopo != '\n')
             m_rimesso = dopo;
     }
-    return daCp1252(valore);
+    return valore;
+}
+
+bool sembraUtf8(const QList<QByteArray>& valori) {
+    bool oltreAscii = false;
+    for (const QByteArray& v : valori) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)QString(utf8.decode(v));
+        if (utf8.hasError())
+            return false;
+        oltreAscii = oltreAscii || std::any_of(v.begin(), v.end(), [](char c) { return c & 0x80; });
+    }
+    return oltreAscii;
+}
+
+QString decodificaValore(const QByteArray& valore, bool utf8) {
+    return utf8 ? QString::fromUtf8(valore) : daCp1252(valore);
 }
 
 Esito leggiBollettino(const QString& percorso,
@@ -108,16 +133,28 @@ Esito leggiBollettino(const QString& percorso,
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
         return Esito::errore(file.errorString());
+    // The encoding is a property of the whole file: the values are all read before the first
+    // is handed over.
+    const bool bom = file.peek(3) == QByteArrayLiteral("\xEF\xBB\xBF");
+    if (bom)
+        file.skip(3);
     LettoreBollettino lettore(file);
+    QList<QByteArray> valori;
+    Esito esito = Esito::riuscito();
     for (int i = 0; i < NUM_CAMPI; ++i) {
-        const std::optional<QString> valore = lettore.prossimoValore();
-        if (!valore)
-            return Esito::errore(file.error() != QFileDevice::NoError
-                                     ? file.errorString()
-                                     : QStringLiteral("Il file finisce prima del valore %1, "
-                                                      "o un valore è troppo lungo")
-                                           .arg(i + 1));
-        perValore(static_cast<Campo>(i), *valore);
+        std::optional<QByteArray> valore = lettore.prossimoValoreGrezzo();
+        if (!valore) {
+            esito = Esito::errore(file.error() != QFileDevice::NoError
+                                      ? file.errorString()
+                                      : QStringLiteral("Il file finisce prima del valore %1, "
+                                                       "o un valore è troppo lungo")
+                                            .arg(i + 1));
+            break;
+        }
+        valori << std::move(*valore);
     }
-    return Esito::riuscito();
+    const bool utf8 = bom || sembraUtf8(valori);
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        perValore(static_cast<Campo>(i), decodificaValore(valori[i], utf8));
+    return esito;
 }

@@ -41,7 +41,8 @@ public:
     // The next value as it stands in the file: without its quotes, nothing trimmed. Nothing
     // when the file ends before the value begins, a quoted value is never closed, or the item
     // is longer than the limit; the reader is then of no further use.
-    std::optional<QString> prossimoValore();
+    std::optional<QString> prossimoValore(); // read as Windows-1252
+    std::optional<QByteArray> prossimoValoreGrezzo();
 
 private:
     static constexpr int FINE = -1;
@@ -52,8 +53,16 @@ private:
     int m_rimesso = FINE; // the byte read after a CR that was not an LF
 };
 
-// Opens `percorso` and reads its twelve values in order, handing each one over as read, so the
-// caller can use it at once. Fails, having handed over the values read so far, when the file
-// cannot be opened or ends before the twelfth value; content after the twelfth is not read.
+// How the bytes of a slip file's values are read. We write Windows-1252; another program may
+// have written UTF-8. A file that starts with the UTF-8 byte-order mark, or whose values are
+// valid UTF-8 holding at least one byte beyond ASCII, is UTF-8 (Windows-1252 text with accents
+// is almost never valid UTF-8); everything else is Windows-1252.
+QString decodificaValore(const QByteArray& valore, bool utf8);
+bool sembraUtf8(const QList<QByteArray>& valori);
+
+// Opens `percorso` and reads its twelve values in order, then hands each one over, so the
+// caller can use it at once. Fails, having handed over the values read before the failure, when
+// the file cannot be opened or ends before the twelfth value; content after the twelfth is not
+// read. The values are decoded as `sembraUtf8` and the byte-order mark say.
 Esito leggiBollettino(const QString& percorso,
                       const std::function<void(Campo, const QString&)>& perValore);

@@ -5,9 +5,21 @@
 #include "storage/codifica.h"
 #include "ui/dialoghi.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const QString CHIAVE_CARTELLA = QStringLiteral("bollettini/cartella");
+
+// The program's preferences, in ~/.config/tarvessi/: nothing of this goes into the data folder.
+QSettings impostazioni() {
+    return QSettings(QStringLiteral("tarvessi"), QStringLiteral("tarvessi"));
+}
+} // namespace
 
 FileBollettino::FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore)
     : QObject(genitore), m_inf(inf), m_dialoghi(dialoghi) {
@@ -16,18 +28,34 @@ FileBollettino::FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitor
 }
 
 void FileBollettino::nuovo() {
-    // Only the labels: an open edit box keeps its text and gives it back to its field when it
-    // loses the focus, and the amount in words becomes empty, not the words of an empty amount.
+    // An open edit box closes first without giving its text back, or the old value would come
+    // back into the new slip when the box lost the focus (an old amount beside the new words).
+    // The amount in words becomes empty, not the words of an empty amount.
+    m_inf.chiudiCampoSenzaScrivere();
     for (int i = 0; i < NUM_CAMPI; ++i)
         m_inf.impostaCampo(static_cast<Campo>(i), QString());
 }
 
+QString cartellaBollettini() {
+    // The user's documents the first time, then the folder of the last slip file chosen; never
+    // the data folder, where the program runs and where slips saved would stay hidden.
+    const QString ultima = impostazioni().value(CHIAVE_CARTELLA).toString();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir())
+        return ultima;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documenti.isEmpty() && QFileInfo(documenti).isDir())
+        return documenti;
+    return QDir::homePath();
+}
+
 bool FileBollettino::scegliFile(bool salvare) {
     Dialoghi& d = m_dialoghi;
-    const QString nome =
-        salvare ? d.nomeFileSalva(FILTRO_BOLLETTINO) : d.nomeFileApri(FILTRO_BOLLETTINO);
+    const QString cartella = cartellaBollettini();
+    const QString nome = salvare ? d.nomeFileSalva(FILTRO_BOLLETTINO, cartella)
+                                 : d.nomeFileApri(FILTRO_BOLLETTINO, cartella);
     if (nome.isEmpty())
         return false;
+    impostazioni().setValue(CHIAVE_CARTELLA, QFileInfo(nome).absolutePath());
     fileCorrente = nome;
     titoloFile = QFileInfo(nome).fileName();
     return true;
@@ -36,6 +64,7 @@ bool FileBollettino::scegliFile(bool salvare) {
 void FileBollettino::leggi(bool ancheText6) {
     if (!scegliFile(false))
         return;
+    m_inf.chiudiCampoSenzaScrivere();
     QString primo;
     // Each value goes into its field as soon as it is read, so a file that ends early leaves
     // the fields it did not reach as they were.
@@ -59,5 +88,9 @@ void FileBollettino::importa() {
 void FileBollettino::salvaConNome() {
     if (!scegliFile(true))
         return;
-    salvaBollettino(fileCorrente, m_inf.versamento());
+    // A save that fails says so: the user would otherwise believe the slip safe.
+    if (const Esito e = salvaBollettino(fileCorrente, m_inf.versamento()); !e)
+        m_dialoghi.avviso(
+            QStringLiteral("Il bollettino non è stato salvato nel file \"%1\".").arg(fileCorrente) +
+            (e.motivo.isEmpty() ? QString() : QStringLiteral("\n\n") + e.motivo));
 }

@@ -9,10 +9,14 @@ class FrmINF;
 // The filter of the three file dialogs; no default extension is added to a typed name.
 inline const QString FILTRO_BOLLETTINO = QStringLiteral("File per Tarvessi (*.trv)");
 
+// Where the slip-file dialogs open: the folder of the last slip file chosen (kept in the
+// program's settings), else the user's documents folder, else the home folder.
+QString cartellaBollettini();
+
 // The slip-file commands on one slip form: "Nuovo bollettino", "Carica bollettino",
 // "Salva bollettino con nome" and the form's "Carica dati creati da altri programmi", which
 // the constructor connects. Object name "fileBollettino"; the main window connects its menu.
-// Every failure after the dialog ends a command without a message, keeping what was done.
+// A failure after the dialog ends a command, keeping what was done; only a failed save says so.
 class FileBollettino : public QObject {
     Q_OBJECT
 public:

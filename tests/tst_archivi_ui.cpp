@@ -8,11 +8,13 @@
 #include "slip/frminf.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
+#include "ui/dialoghiqt.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -531,6 +533,8 @@ private slots:
         p->w.findChild<QAction*>(comando)->trigger();
         QCOMPARE(p->d.messaggi, QList<M>{domanda("Sei sicuro di voler cancellare l'intero elenco?",
                                                  CONFERMA_CANCELLAZIONE)});
+        // Enter must not wipe the list: the default button is No.
+        QCOMPARE(p->d.predefinite, QList<Dialoghi::Predefinita>{Dialoghi::Predefinita::no});
         for (Archivio altro : tuttiGliArchivi()) {
             const DescrizioneArchivio& d = descrizione(altro);
             if (altro == a) {
@@ -550,6 +554,65 @@ private slots:
         p->d.risposte = {true};
         p->w.findChild<QAction*>(comando)->trigger();
         QCOMPARE(p->d.messaggi.size(), 1);
+    }
+
+    // After a deletion no entry is selected: not the deleted one, and not its neighbour, which
+    // the slip does not show.
+    void nessunaSelezioneDopoCancellazione_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("a payer in the middle") << int(Archivio::esecutori) << 5 << "mnumesec";
+        QTest::newRow("the first account holder") << int(Archivio::intestati) << 0 << "mnumintest";
+        QTest::newRow("the last reason") << int(Archivio::causali) << 1 << "mnumcausal";
+        QTest::newRow("the whole payer list") << int(Archivio::esecutori) << 2 << "mnumcancesec";
+    }
+    void nessunaSelezioneDopoCancellazione() {
+        QFETCH(int, archivio);
+        QFETCH(int, riga);
+        QFETCH(QString, comando);
+        archiviTipici();
+        auto p = avvia();
+        QListView* l = p->elenco(Archivio(archivio));
+        const int prima = l->model()->rowCount();
+        p->clicca(l, riga);
+        QVERIFY(l->currentIndex().isValid());
+        QCOMPARE(l->selectionModel()->selectedIndexes().size(), 1);
+        p->d.risposte = {true};
+        p->w.findChild<QAction*>(comando)->trigger();
+        QVERIFY(l->model()->rowCount() < prima || l->model()->rowCount() == 1);
+        QVERIFY(l->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY(!l->currentIndex().isValid());
+    }
+
+    // The real question box: Enter presses the default button the caller asked for.
+    void invioSceglieIlPredefinito_data() {
+        QTest::addColumn<int>("predefinita");
+        QTest::addColumn<bool>("atteso");
+        QTest::newRow("No") << int(Dialoghi::Predefinita::no) << false;
+        QTest::newRow("Sì") << int(Dialoghi::Predefinita::si) << true;
+    }
+    void invioSceglieIlPredefinito() {
+        QFETCH(int, predefinita);
+        QFETCH(bool, atteso);
+        DialoghiQt d;
+        QStringList pulsanti;
+        QTimer premi;
+        premi.setInterval(10);
+        QObject::connect(&premi, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            premi.stop();
+            for (QAbstractButton* b : box->buttons())
+                pulsanti << b->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        premi.start();
+        QCOMPARE(d.domanda(QStringLiteral("Sei sicuro di voler cancellare l'intero elenco?"),
+                           CONFERMA_CANCELLAZIONE, Dialoghi::Predefinita(predefinita)),
+                 atteso);
+        QCOMPARE(pulsanti.size(), 2);
     }
 
     // A failing file operation: an "ATTENZIONE" box says so, and counter, "impost" and list

@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -100,17 +104,17 @@ public:
     QStringList filtri;
     std::function<void()> allaChiusura;
 
-    QString nomeFileApri(const QString& filtro) override {
+    QString nomeFileApri(const QString& filtro, const QString& cartella) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileApri(filtro);
+        return DialoghiProva::nomeFileApri(filtro, cartella);
     }
-    QString nomeFileSalva(const QString& filtro, const QString& proposto) override {
+    QString nomeFileSalva(const QString& filtro, const QString& cartella) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileSalva(filtro, proposto);
+        return DialoghiProva::nomeFileSalva(filtro, cartella);
     }
 };
 
@@ -133,6 +137,7 @@ Versamento vecchio() {
 
 class TstFileBollettino : public QObject {
     Q_OBJECT
+    QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialoghiFile> m_d;
     std::unique_ptr<FrmMDI> m_w;
@@ -153,6 +158,13 @@ class TstFileBollettino : public QObject {
         QVERIFY(m_w->findChild<FileBollettino*>());
     }
 
+    // A second run in the same data directory.
+    void avviaDiNuovo() {
+        m_d = std::make_unique<DialoghiFile>();
+        m_w = std::make_unique<FrmMDI>(*m_d);
+        QVERIFY(m_w->avvia());
+    }
+
     QStringList restiNellaCartella(const QString& cartella, const QStringList& attesi) const {
         QStringList resti =
             QDir(cartella).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -162,6 +174,11 @@ class TstFileBollettino : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // The commands remember the last folder: never in the settings of whoever runs this.
+        QVERIFY(m_config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -508,8 +525,132 @@ private slots:
         QCOMPARE(inf().versamento(), vecchio());
         QCOMPARE(inf().Text6->text(), QStringLiteral("999"));
         QCOMPARE(comandi().fileCorrente, caso == "annullato" ? QStringLiteral("prima") : p);
-        QVERIFY(m_d->messaggi.isEmpty());
+        if (comando == "salva" && caso != "annullato") {
+            // The one exception: a save that fails says so, naming the file and the reason,
+            // or the user would believe the slip safe.
+            QCOMPARE(m_d->messaggi.size(), 1);
+            const DialoghiProva::Messaggio& m = m_d->messaggi.first();
+            QCOMPARE(m.tipo, QStringLiteral("avviso"));
+            QCOMPARE(m.titolo, QStringLiteral("ATTENZIONE"));
+            QVERIFY2(m.testo.startsWith(
+                         QStringLiteral("Il bollettino non è stato salvato nel file \"%1\".\n\n")
+                             .arg(p)),
+                     qPrintable(m.testo));
+            QVERIFY2(m.testo.size() > p.size() + 50, "no reason given");
+        } else {
+            QVERIFY(m_d->messaggi.isEmpty());
+        }
         QCOMPARE(m_d->beep_, 0);
+    }
+
+    // Another program may write its slip files in UTF-8: a file with the byte-order mark, or
+    // whose values are valid UTF-8 beyond ASCII, is read as UTF-8; the rest as Windows-1252.
+    void codificaDelFile_data() {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QStringList>("attesi");
+        const QByteArray bom("\xEF\xBB\xBF");
+        const QByteArray cittaUtf8("\"Citt\xC3\xA0\"\r\n"), cittaCp1252("\"Citt\xE0\"\r\n");
+        const QStringList citta{QStringLiteral("Città")};
+        QTest::newRow("UTF-8") << cittaUtf8 + Z9 + "\"Forl\xC3\xAC\"\r\n\"\xE2\x82\xAC 5\"\r\n"
+                               << citta + z9 + QStringList{"Forlì", "€ 5"};
+        QTest::newRow("Windows-1252") << cittaCp1252 + Z9 + "\"\x80 5\"\r\n\"\"\r\n"
+                                      << citta + z9 + QStringList{"€ 5", ""};
+        QTest::newRow("byte-order mark, only ASCII")
+            << bom + "\"12345\"\r\n" + Z9 + "a\r\nb\r\n"
+            << QStringList{"12345"} + z9 + QStringList{"a", "b"};
+        QTest::newRow("byte-order mark and accents") << bom + cittaUtf8 + Z9 + "a\r\nb\r\n"
+                                                     << citta + z9 + QStringList{"a", "b"};
+        // One value that is not UTF-8 makes the whole file Windows-1252.
+        QTest::newRow("UTF-8 and Windows-1252 mixed")
+            << cittaUtf8 + Z9 + cittaCp1252 + "b\r\n"
+            << QStringList{QStringLiteral("CittÃ\u00a0")} + z9 + citta + QStringList{"b"};
+        QTest::newRow("UTF-8, ends early") << cittaUtf8 + "\"x\"\r\n" << citta + QStringList{"x"};
+    }
+    void codificaDelFile() {
+        QFETCH(QByteArray, dati);
+        QFETCH(QStringList, attesi);
+        const QString p = percorso(QStringLiteral("altro.trv"));
+        scrivi(p, dati);
+        QStringList letti;
+        const Esito esito =
+            leggiBollettino(p, [&letti](Campo, const QString& valore) { letti << valore; });
+        QCOMPARE(bool(esito), attesi.size() == NUM_CAMPI);
+        QCOMPARE(letti, attesi);
+    }
+
+    // "Nuovo bollettino", loading and importing close an open edit box without writing its text
+    // back: the slip shows what was cleared or read, and the amount agrees with its words.
+    void comandoConCampoAperto_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("nuovo") << "nuovo";
+        QTest::newRow("carica") << "carica";
+        QTest::newRow("importa") << "importa";
+    }
+    void comandoConCampoAperto() {
+        QFETCH(QString, comando);
+        avvia();
+        const QString p = percorso(QStringLiteral("b.trv"));
+        scrivi(p, scriviBollettino(pieno()));
+        m_d->fileDaAprire << p;
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        inf().apriCampo(Campo::importo);
+        QTest::keyClicks(inf().Text1, QStringLiteral("99"));
+        QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
+
+        if (comando == "nuovo")
+            m_w->mnufnuovo->trigger();
+        else if (comando == "carica")
+            m_w->mnufcarica->trigger();
+        else
+            inf().Command2->click();
+        // The user moves on: nothing comes back from the closed box.
+        inf().lstElenco->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!inf().Text1->isVisible());
+        const Versamento atteso = comando == "nuovo" ? Versamento{} : pieno();
+        QCOMPARE(inf().versamento(), atteso);
+    }
+
+    // The file dialogs open in the user's documents the first time, then where the last slip
+    // file was chosen, also in a later run; the setting lives in the configuration folder.
+    void cartellaDeiDialoghi() {
+        QTemporaryDir casa;
+        QVERIFY(casa.isValid());
+        const QString config = casa.filePath(QStringLiteral("config"));
+        const QString documenti = casa.filePath(QStringLiteral("Documenti"));
+        QVERIFY(QDir().mkpath(documenti));
+        QVERIFY(QDir().mkpath(config));
+        scrivi(config + QStringLiteral("/user-dirs.dirs"),
+               "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documenti) + "\"\n");
+        const QByteArray configPrima = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        const auto ripristina = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", configPrima);
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        });
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documenti);
+
+        avvia();
+        impostaTutti(inf(), pieno());
+        const QString altrove = percorso(QStringLiteral("lavoro"));
+        QVERIFY(QDir().mkpath(altrove));
+        m_d->fileDaSalvare << altrove + QStringLiteral("/a.trv");
+        m_w->mnufsalvanome->trigger();
+        m_d->fileDaAprire << QString(); // cancelled: the folder stays
+        m_w->mnufcarica->trigger();
+        QCOMPARE(m_d->cartelle, (QStringList{documenti, altrove}));
+
+        m_w.reset();
+        avviaDiNuovo();
+        inf().Command2->click();
+        QCOMPARE(m_d->cartelle, QStringList{altrove});
+        QVERIFY(QFile::exists(config + QStringLiteral("/tarvessi/tarvessi.conf")));
+        QCOMPARE(restiNellaCartella(m_dir->path(), {"lavoro"}).filter(".ini"), QStringList());
+
+        // A folder that has gone since: the documents again.
+        QVERIFY(QDir(altrove).removeRecursively());
+        inf().Command2->click();
+        QCOMPARE(m_d->cartelle, (QStringList{altrove, documenti}));
     }
 };
 

@@ -248,7 +248,7 @@ private slots:
         QTest::newRow("cognome") << Campo::cognome << 24;
         QTest::newRow("nome") << Campo::nome << 24;
         QTest::newRow("indirizzo") << Campo::indirizzo << 24;
-        QTest::newRow("cap") << Campo::cap << 0;
+        QTest::newRow("cap") << Campo::cap << 5; // the five boxes of the print
         QTest::newRow("localita") << Campo::localita << 18;
     }
     void lunghezzeMassime() {
@@ -269,6 +269,110 @@ private slots:
         QCOMPARE(box->text(), QLatin1Char('1') +
                                   QString(massimo ? massimo - 2 : 40, QLatin1Char('9')) +
                                   QLatin1Char('2'));
+    }
+
+    // Pasted text (Ctrl+V, Shift+Insert, "Incolla") meets the rules typed text meets.
+    void incolla_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("incollato");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<int>("beep");
+        QTest::newRow("conto: solo le cifre") << Campo::conto << "IT 12-345 67"
+                                              << "1234567" << 0;
+        QTest::newRow("conto: al massimo 12") << Campo::conto << "0012 3456 7890 12"
+                                              << "001234567890" << 0;
+        QTest::newRow("cap: cinque cifre") << Campo::cap << "00-100 Roma 12"
+                                           << "00100" << 0;
+        QTest::newRow("testo: niente virgolette e #") << Campo::intestato1 << "Ditta \"Rossi\" #1"
+                                                      << "Ditta Rossi 1" << 0;
+        QTest::newRow("testo: fuori da Windows-1252 rifiutato intero") << Campo::cognome << "Łukasz"
+                                                                       << "" << 1;
+        QTest::newRow("causale: lunghezza libera")
+            << Campo::causale1 << QString(100, 'x') << QString(100, 'x') << 0;
+        QTest::newRow("importo: solo cifre e separatore") << Campo::importo << "€ 1a2b3,5"
+                                                          << "123,5" << 1;
+        QTest::newRow("importo: migliaia rifiutate") << Campo::importo << "1.234,50"
+                                                     << "" << 1;
+        QTest::newRow("importo: tre decimali rifiutati") << Campo::importo << "12,505"
+                                                         << "" << 1;
+        QTest::newRow("importo: giusto") << Campo::importo << "1234,50"
+                                         << "1234,50" << 0;
+    }
+    void incolla() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, incollato);
+        QFETCH(QString, atteso);
+        QFETCH(int, beep);
+        QGuiApplication::clipboard()->setText(incollato);
+        f->apriCampo(campo);
+        QLineEdit* box = f->casella(campo);
+        box->paste(); // what the menu's "Incolla" and Ctrl+V do
+        QCOMPARE(box->text(), atteso);
+        QCOMPARE(m_dialoghi->beep_, beep);
+
+        // Shift+Insert, into the middle of a value: the rules see the whole text it makes.
+        box->setText(QStringLiteral("1"));
+        box->setCursorPosition(1);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        if (campo == Campo::importo && atteso == "1234,50")
+            QCOMPARE(box->text(), QStringLiteral("11234,50"));
+        else if (campo != Campo::importo)
+            QCOMPARE(box->text(),
+                     (QStringLiteral("1") + atteso)
+                         .left(datiCampo(campo).lunghezzaMassima ? datiCampo(campo).lunghezzaMassima
+                                                                 : 1000));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f->campo(campo), box->text());
+    }
+
+    // Typing in the amount: a second separator and a third decimal are refused with a beep,
+    // never turned into another amount ("1.234,50" would have read as 1,23).
+    void importoDaTastiera_data() {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<int>("beep");
+        QTest::newRow("migliaia col punto") << "1.234,50"
+                                            << "1.23" << 4;
+        QTest::newRow("tre decimali") << "12,505"
+                                      << "12,50" << 1;
+        QTest::newRow("due separatori") << "12,5,"
+                                        << "12,5" << 1;
+        QTest::newRow("punto e virgola") << "1.2,3"
+                                         << "1.23" << 1;
+        QTest::newRow("lettere e spazi") << "1 2a"
+                                         << "12" << 2;
+        QTest::newRow("corretto") << "120,50"
+                                  << "120,50" << 0;
+        QTest::newRow("backspace libera il decimale") << "1,23\b4"
+                                                      << "1,24" << 0;
+    }
+    void importoDaTastiera() {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        QFETCH(int, beep);
+        f->apriCampo(Campo::importo);
+        digita(f->Text1, digitato);
+        QCOMPARE(f->Text1->text(), atteso);
+        QCOMPARE(m_dialoghi->beep_, beep);
+        // A separator typed before the decimals over a selection that holds the old one is fine.
+        f->Text1->setText(QStringLiteral("12,50"));
+        f->Text1->setSelection(2, 1);
+        digita(f->Text1, QStringLiteral("."));
+        QCOMPARE(f->Text1->text(), QStringLiteral("12.50"));
+        QCOMPARE(m_dialoghi->beep_, beep);
+    }
+
+    void fuoriDaWindows1252Suona() {
+        // A character the code page cannot hold is refused with a beep in every field, typed
+        // or pasted; a character a text field's filter refuses is dropped silently.
+        f->apriCampo(Campo::nome);
+        digita(f->Text8, QStringLiteral("Ωmega#"));
+        QCOMPARE(f->Text8->text(), QStringLiteral("mega"));
+        QCOMPARE(m_dialoghi->beep_, 1);
+        f->apriCampo(Campo::conto);
+        digita(f->Text6, QStringLiteral("1Ω2x"));
+        QCOMPARE(f->Text6->text(), QStringLiteral("12"));
+        QCOMPARE(m_dialoghi->beep_, 2);
     }
 
     void valoreLungoScrittoDalProgramma() {

@@ -185,13 +185,15 @@ private slots:
             QTest::keyClicks(t, QString::fromLatin1(tasto));
             QCOMPARE(inf->Label1->text(), QString::fromLatin1(lettere));
         }
-        QCOMPARE(t->text(), QStringLiteral("12,507"));
+        // The third decimal is refused with a beep: the slip would have shown 12,50 for it.
+        QCOMPARE(t->text(), QStringLiteral("12,50"));
+        QCOMPARE(d.beep_, 1);
 
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             QTest::keyClick(t, Qt::Key_Backspace);
         QCOMPARE(t->text(), QStringLiteral("12,"));
         QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
-        QCOMPARE(d.beep_, 0);
+        d.beep_ = 0;
 
         // Refused: a letter, a space, a minus sign, a character outside Windows-1252 and a
         // control character: Ctrl+V is code 22 even where the platform sends no text with it.

@@ -14,16 +14,19 @@ public:
     // A notice with the single button OK and no icon.
     virtual void avviso(const QString& testo,
                         const QString& titolo = QStringLiteral("ATTENZIONE")) = 0;
-    // A question with the buttons Yes and No; true when the user answers Yes.
-    virtual bool domanda(const QString& testo, const QString& titolo) = 0;
+    // A question with the buttons Yes and No; true when the user answers Yes. `predefinita` is
+    // the button Enter presses: No where Yes would destroy much at a careless keystroke.
+    enum class Predefinita { si, no };
+    virtual bool domanda(const QString& testo, const QString& titolo,
+                         Predefinita predefinita = Predefinita::si) = 0;
     // Start-up's "missing file" message: OK tries again (true), the second button ends the
     // program (false).
     virtual bool erroreAvvio(const QString& testo) = 0;
     // File dialogs: the chosen path, or empty text when cancelled. The save dialog asks before
-    // replacing an existing file; neither adds an extension. `proposto`, when given, is the
-    // path the save dialog opens on.
-    virtual QString nomeFileApri(const QString& filtro) = 0;
-    virtual QString nomeFileSalva(const QString& filtro, const QString& proposto = QString()) = 0;
+    // replacing an existing file; neither adds an extension. They open on `dove`: a folder, or
+    // for the save dialog a proposed file path; the platform's default folder when it is empty.
+    virtual QString nomeFileApri(const QString& filtro, const QString& dove = {}) = 0;
+    virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {}) = 0;
     // The printer set-up dialog on the program's printer; false when cancelled or impossible.
     virtual bool impostaStampante(QPrinter& stampante) = 0;
     virtual void beep() = 0;

@@ -14,11 +14,12 @@ void DialoghiQt::avviso(const QString& testo, const QString& titolo) {
     box.exec();
 }
 
-bool DialoghiQt::domanda(const QString& testo, const QString& titolo) {
+bool DialoghiQt::domanda(const QString& testo, const QString& titolo, Predefinita predefinita) {
     QMessageBox box(QMessageBox::NoIcon, titolo, testo, QMessageBox::Yes | QMessageBox::No,
                     m_genitore);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(predefinita == Predefinita::no ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -34,13 +35,13 @@ bool DialoghiQt::erroreAvvio(const QString& testo) {
     return box.clickedButton() != esci;
 }
 
-QString DialoghiQt::nomeFileApri(const QString& filtro) {
-    return QFileDialog::getOpenFileName(m_genitore, QString(), QString(), filtro);
+QString DialoghiQt::nomeFileApri(const QString& filtro, const QString& dove) {
+    return QFileDialog::getOpenFileName(m_genitore, QString(), dove, filtro);
 }
 
-QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& proposto) {
+QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove) {
     // QFileDialog asks before replacing an existing file and adds no default suffix.
-    return QFileDialog::getSaveFileName(m_genitore, QString(), proposto, filtro);
+    return QFileDialog::getSaveFileName(m_genitore, QString(), dove, filtro);
 }
 
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {

@@ -6,10 +6,10 @@
 class DialoghiQt : public Dialoghi {
 public:
     void avviso(const QString& testo, const QString& titolo) override;
-    bool domanda(const QString& testo, const QString& titolo) override;
+    bool domanda(const QString& testo, const QString& titolo, Predefinita predefinita) override;
     bool erroreAvvio(const QString& testo) override;
-    QString nomeFileApri(const QString& filtro) override;
-    QString nomeFileSalva(const QString& filtro, const QString& proposto) override;
+    QString nomeFileApri(const QString& filtro, const QString& dove) override;
+    QString nomeFileSalva(const QString& filtro, const QString& dove) override;
     bool impostaStampante(QPrinter& stampante) override;
     void beep() override;
 };

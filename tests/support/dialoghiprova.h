@@ -27,6 +27,8 @@ public:
     QList<bool> risposteStampante;                      // for impostaStampante
     std::function<void(QPrinter&)> allImpostaStampante; // the user's changes, OK or not
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
+    QList<Predefinita> predefinite; // the default button of each question, in order
+    QStringList cartelle;           // the folder each file dialog opened in, in order
     int beep_ = 0;
     int richiesteStampante = 0;
     int richiesteFile = 0;
@@ -34,7 +36,8 @@ public:
     void avviso(const QString& testo, const QString& titolo) override {
         registra({QStringLiteral("avviso"), titolo, testo});
     }
-    bool domanda(const QString& testo, const QString& titolo) override {
+    bool domanda(const QString& testo, const QString& titolo, Predefinita predefinita) override {
+        predefinite << predefinita;
         registra({QStringLiteral("domanda"), titolo, testo});
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
@@ -42,13 +45,15 @@ public:
         registra({QStringLiteral("erroreAvvio"), QStringLiteral("ATTENZIONE"), testo});
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
-    QString nomeFileApri(const QString&) override {
+    QString nomeFileApri(const QString&, const QString& cartella) override {
+        cartelle << cartella;
         ++richiesteFile;
         return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
     }
-    QString nomeFileSalva(const QString&, const QString& proposto) override {
+    QString nomeFileSalva(const QString&, const QString& dove) override {
+        cartelle << dove;
         ++richiesteFile;
-        nomiProposti << proposto;
+        nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
     bool impostaStampante(QPrinter& stampante) override {

@@ -5,7 +5,8 @@
 //   genera_schermo <output folder> [--png]
 //
 // writes bollettino_schermo.grigio and tarvessi.argb, the raw pixels the program loads (see
-// resources/risorse.h), and with --png also PNG copies to look at.
+// resources/risorse.h), their @2x versions for a device pixel ratio of 2, and with --png also
+// PNG copies to look at.
 
 #include "resources/risorse.h"
 #include "slip/campi.h"
@@ -42,10 +43,13 @@ void scriviA(QPainter& p, const QRect& r, int allineamento, const QString& testo
     p.drawText(r, allineamento, testo);
 }
 
-QImage bollettino() {
-    QImage img(LARGHEZZA_BOLLETTINO, ALTEZZA_BOLLETTINO, QImage::Format_RGB32);
+// `scala` 2 draws the same picture with twice the pixels, for screens with a device pixel ratio
+// of 2: the same drawing calls in the same logical units, so every box stays where it was.
+QImage bollettino(int scala) {
+    QImage img(LARGHEZZA_BOLLETTINO * scala, ALTEZZA_BOLLETTINO * scala, QImage::Format_RGB32);
     img.fill(QColor(214, 214, 214));
     QPainter p(&img);
+    p.scale(scala, scala);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor inchiostro(60, 60, 60);
     const QColor tenue(120, 120, 120);
@@ -131,14 +135,15 @@ QImage bollettino() {
     return img.convertToFormat(QImage::Format_Grayscale8);
 }
 
-QImage icona() {
+QImage icona(int scala) {
     // The sixteen colours of the classic VGA palette; the icon uses only these.
     const QList<QRgb> vga = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
                              0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
                              0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
-    QImage img(LATO_ICONA, LATO_ICONA, QImage::Format_ARGB32);
+    QImage img(LATO_ICONA * scala, LATO_ICONA * scala, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    p.scale(scala, scala);
     // A slip: white paper with a blue header, lines for the fields and a green banner.
     p.fillRect(QRect(1, 5, 30, 22), QColor(vga[0]));
     p.fillRect(QRect(2, 6, 28, 20), QColor(vga[15]));
@@ -184,9 +189,12 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString cartella = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    const QImage slip = bollettino(), simbolo = icona();
-    bool ok = scriviGrezzo(cartella + QStringLiteral("bollettino_schermo.grigio"), slip) &&
-              scriviGrezzo(cartella + QStringLiteral("tarvessi.argb"), simbolo);
+    const QImage slip = bollettino(1), simbolo = icona(1);
+    bool ok =
+        scriviGrezzo(cartella + QStringLiteral("bollettino_schermo.grigio"), slip) &&
+        scriviGrezzo(cartella + QStringLiteral("tarvessi.argb"), simbolo) &&
+        scriviGrezzo(cartella + QStringLiteral("bollettino_schermo@2x.grigio"), bollettino(2)) &&
+        scriviGrezzo(cartella + QStringLiteral("tarvessi@2x.argb"), icona(2));
     if (png)
         ok = ok && slip.save(cartella + QStringLiteral("bollettino_schermo.png")) &&
              simbolo.save(cartella + QStringLiteral("tarvessi.png"));

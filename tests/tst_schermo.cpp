@@ -1,0 +1,238 @@
+// The main window on every screen and for every user: fixed readable colours under a dark
+// theme, a screen smaller than the form, and what a screen reader hears.
+
+#include "app/frmmdi.h"
+#include "dialoghiprova.h"
+#include "slip/campi.h"
+#include "slip/frminf.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+// The palette of a typical dark desktop theme: light text on dark grey.
+QPalette tavolozzaScura() {
+    QPalette p;
+    const QColor scuro(45, 45, 45), piuScuro(30, 30, 30), chiaro(230, 230, 230);
+    p.setColor(QPalette::Window, scuro);
+    p.setColor(QPalette::WindowText, chiaro);
+    p.setColor(QPalette::Base, piuScuro);
+    p.setColor(QPalette::AlternateBase, scuro);
+    p.setColor(QPalette::Text, chiaro);
+    p.setColor(QPalette::Button, scuro);
+    p.setColor(QPalette::ButtonText, chiaro);
+    p.setColor(QPalette::ToolTipBase, scuro);
+    p.setColor(QPalette::ToolTipText, chiaro);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+// How the widget looks where it stands: its parent's picture of its rectangle, so a transparent
+// label shows over what is behind it.
+QImage comeAppare(QWidget* w) {
+    return w->parentWidget()->grab(w->geometry()).toImage();
+}
+
+// Dark text on a light background: most pixels light, a fair number near black.
+bool scuroSuChiaro(const QImage& img, QString& perche) {
+    QList<int> luci;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            luci << img.pixelColor(x, y).lightness();
+    std::sort(luci.begin(), luci.end());
+    const int sfondo = luci.at(luci.size() / 2);
+    const auto scuri = std::count_if(luci.begin(), luci.end(), [](int l) { return l < 70; });
+    perche = QStringLiteral("background lightness %1, %2 dark pixels").arg(sfondo).arg(scuri);
+    return sfondo > 170 && scuri >= 10;
+}
+} // namespace
+
+class TstSchermo : public QObject {
+    Q_OBJECT
+    QString m_cartellaIniziale;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialoghiProva> m_dialoghi;
+    std::unique_ptr<FrmMDI> m_mdi;
+    FrmINF* f = nullptr;
+
+    void avvia() {
+        m_dialoghi = std::make_unique<DialoghiProva>();
+        m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
+        QVERIFY(m_mdi->avvia());
+        QVERIFY(QTest::qWaitForWindowExposed(m_mdi.get()));
+        f = m_mdi->frmINF();
+    }
+    QScrollArea* scorrimento() const { return m_mdi->findChild<QScrollArea*>("scorrimentoINF"); }
+
+private slots:
+    void initTestCase() { m_cartellaIniziale = QDir::currentPath(); }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+    void cleanup() {
+        m_mdi.reset();
+        m_dialoghi.reset();
+        QApplication::setPalette(QPalette());
+        QDir::setCurrent(m_cartellaIniziale);
+        m_dir.reset();
+    }
+
+    // Under a dark theme every text the form draws on its own fixed backgrounds stays dark on
+    // light: the values on the slip, an open box, the status strip, captions and tips.
+    void temaScuro() {
+        QApplication::setPalette(tavolozzaScura());
+        avvia();
+        f->impostaCampo(Campo::cognome, QStringLiteral("MMMMMMMMMM"));
+        f->apriCampo(Campo::intestato1);
+        QTest::keyClicks(f->Text2, QStringLiteral("MMMMMMMMMM"));
+        f->Text2->deselect();
+        m_mdi->etcStato->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+
+        const std::map<QString, QWidget*> testi = {
+            {"valore sul bollettino", f->Label11},
+            {"casella aperta", f->Text2},
+            {"barra di stato", m_mdi->etcStato},
+            {"didascalia di un elenco", f->Label20},
+            {"Provincia", f->Label5},
+            {"titolo dei consigli", f->Label12},
+            {"testo dei consigli", f->findChild<QLabel*>("lblTesto1")},
+        };
+        for (const auto& [nome, w] : testi) {
+            QVERIFY2(w, qPrintable(nome));
+            QString perche;
+            QVERIFY2(scuroSuChiaro(comeAppare(w), perche), qPrintable(nome + ": " + perche));
+        }
+    }
+
+    // A screen smaller than the form (the test screen is 800 x 600): the window fits in it and
+    // every control can be reached; a control that takes the focus scrolls into view.
+    void schermoPiccolo() {
+        avvia();
+        const QRect libero = m_mdi->screen()->availableGeometry();
+        QVERIFY2(libero.width() < f->minimumWidth() || libero.height() < f->minimumHeight(),
+                 "the test screen is not smaller than the form");
+        QVERIFY(libero.contains(m_mdi->frameGeometry()));
+        QScrollArea* s = scorrimento();
+        QVERIFY(s);
+        QCOMPARE(s->widget(), f);
+        // The form keeps at least its design size inside the scrolling, its twips unchanged.
+        QCOMPARE(f->minimumSize(), QSize(daTwip(14880), daTwip(9810)));
+        QVERIFY(f->width() >= f->minimumWidth() && f->height() >= f->minimumHeight());
+
+        const QList<QWidget*> controlli = {f->Text6,      f->Picture1,  f->Picture2, f->Command3,
+                                           f->Combo3,     f->Combo2,    f->Command1, f->Command2,
+                                           f->Command4,   f->Command5,  f->Command6, f->lstElenco,
+                                           f->lstElenco2, f->lstElenco3};
+        for (QWidget* w : controlli) {
+            w->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), w);
+            const QRect dove(w->mapTo(s->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(s->viewport()->rect().contains(dove), qPrintable(w->objectName()));
+        }
+        // The last field of the slip, reached with Enter from the one before, comes into view.
+        f->apriCampo(Campo::cap);
+        QTest::keyClick(f->Text10, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->Text11);
+        const QRect dove(f->Text11->mapTo(s->viewport(), QPoint(0, 0)), f->Text11->size());
+        QVERIFY(s->viewport()->rect().contains(dove));
+        // And the tips panel, which takes no focus, is within the scrolling's reach.
+        QVERIFY(s->horizontalScrollBar()->maximum() + s->viewport()->width() >=
+                f->Frame3->geometry().right());
+        QVERIFY(s->verticalScrollBar()->maximum() + s->viewport()->height() >=
+                f->Frame3->geometry().bottom());
+    }
+
+    // A screen larger than the form: the window keeps its design size and nothing scrolls.
+    void schermoGrande() {
+        avvia();
+        m_mdi->showNormal();
+        m_mdi->resize(1200, 900);
+        QTRY_COMPARE(m_mdi->size(), QSize(1200, 900));
+        QScrollArea* s = scorrimento();
+        QTRY_VERIFY(!s->verticalScrollBar()->isVisible() && !s->horizontalScrollBar()->isVisible());
+        QCOMPARE(f->size(), s->viewport()->size()); // the lavender fills the window
+    }
+
+    // What a screen reader says for each control: names and descriptions from the accessibility
+    // interfaces, walked from the form down as an assistive technology walks them.
+    void nomiAccessibili() {
+        avvia();
+        std::map<QObject*, std::pair<QString, QString>> sentiti;
+        std::function<void(QAccessibleInterface*)> visita = [&](QAccessibleInterface* i) {
+            if (!i)
+                return;
+            sentiti[i->object()] = {i->text(QAccessible::Name), i->text(QAccessible::Description)};
+            for (int n = 0; n < i->childCount(); ++n)
+                visita(i->child(n));
+        };
+        visita(QAccessible::queryAccessibleInterface(f));
+        const auto nome = [&](QObject* o) { return sentiti.count(o) ? sentiti[o].first : "<?>"; };
+        const auto descrizione = [&](QObject* o) {
+            return sentiti.count(o) ? sentiti[o].second : "<?>";
+        };
+
+        const std::map<Campo, QString> didascalie = {
+            {Campo::conto, "Sul C/C n."},
+            {Campo::importo, "Di Euro"},
+            {Campo::importoLettere, "Importo in lettere"},
+            {Campo::intestato1, "Intestato a"},
+            {Campo::intestato2, "Intestato a, seconda riga"},
+            {Campo::causale1, "Causale"},
+            {Campo::causale2, "Causale, seconda riga"},
+            {Campo::cognome, "Cognome"},
+            {Campo::nome, "Nome"},
+            {Campo::indirizzo, "Via - piazza"},
+            {Campo::cap, "CAP"},
+            {Campo::localita, "Località"},
+        };
+        for (const auto& [c, didascalia] : didascalie) {
+            const QString suggerimento = QString::fromUtf16(datiCampo(c).suggerimento);
+            QCOMPARE(nome(f->etichetta(c)), didascalia);
+            if (QLineEdit* box = f->casella(c)) {
+                QCOMPARE(nome(box), didascalia);
+                QCOMPARE(descrizione(box), suggerimento);
+                QCOMPARE(descrizione(f->etichetta(c)), suggerimento);
+            }
+        }
+        QCOMPARE(nome(f->Combo2), QStringLiteral("Provincia"));
+        QCOMPARE(nome(f->Combo3), QStringLiteral("Comune"));
+        QCOMPARE(nome(f->lstElenco), QStringLiteral("Elenco di chi esegue"));
+        QCOMPARE(nome(f->lstElenco2), QStringLiteral("Elenco intestati"));
+        QCOMPARE(nome(f->lstElenco3), QStringLiteral("Elenco causali"));
+        QCOMPARE(nome(f->Command3), QStringLiteral("Stampa bollettino ad una ricevuta"));
+
+        // Every control the keyboard reaches has a name of its own.
+        const QList<QWidget*> ordine = {
+            f->Text6,    f->Text1,    f->Text2,    f->Text3,     f->Text4,      f->Text5,
+            f->Text7,    f->Text8,    f->Text9,    f->Text10,    f->Text11,     f->Picture1,
+            f->Picture2, f->Command3, f->Combo3,   f->Combo2,    f->Command1,   f->Command2,
+            f->Command4, f->Command5, f->Command6, f->lstElenco, f->lstElenco2, f->lstElenco3};
+        QSet<QString> nomi;
+        for (QWidget* w : ordine) {
+            QVERIFY2(!nome(w).isEmpty() && nome(w) != "<?>", qPrintable(w->objectName()));
+            nomi << nome(w);
+        }
+        QCOMPARE(nomi.size(), ordine.size());
+    }
+};
+
+QTEST_MAIN(TstSchermo)
+#include "tst_schermo.moc"
