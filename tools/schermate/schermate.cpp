@@ -49,22 +49,26 @@ int main(int argc, char* argv[]) {
     FrmMDI finestra(dialoghi);
     if (!finestra.avvia())
         return 1;
+    // The sample is typed once the window has the keyboard, so one field at a time is open.
     FrmINF& f = *finestra.frmINF();
-    const std::pair<Campo, const char*> esempio[] = {
-        {Campo::conto, "001234567890"},
-        {Campo::intestato1, "Circolo culturale di esempio"},
-        {Campo::causale1, "Quota associativa anno 2024"},
-        {Campo::cognome, "Rossi"},
-        {Campo::indirizzo, "Via Roma 1"},
-        {Campo::cap, "00100"},
-        {Campo::localita, "Roma"},
-    };
-    for (const auto& [campo, valore] : esempio)
-        f.impostaCampo(campo, QString::fromUtf8(valore));
-    f.apriCampo(Campo::importo);
-    f.Text1->setText(QStringLiteral("125,50")); // the words follow
-    f.apriCampo(Campo::nome);
-    f.Text8->setText(QStringLiteral("Mario"));
+    finestra.activateWindow();
+    QTimer::singleShot(500, &app, [&f] {
+        const std::pair<Campo, const char*> esempio[] = {
+            {Campo::intestato1, "Circolo culturale di esempio"},
+            {Campo::causale1, "Quota associativa anno 2024"},
+            {Campo::cognome, "Rossi"},
+            {Campo::indirizzo, "Via Roma 1"},
+            {Campo::cap, "00100"},
+            {Campo::localita, "Roma"},
+        };
+        for (const auto& [campo, valore] : esempio)
+            f.impostaCampo(campo, QString::fromUtf8(valore));
+        f.Text6->setText(QStringLiteral("001234567890")); // open at start-up
+        f.apriCampo(Campo::importo);
+        f.Text1->setText(QStringLiteral("125,50")); // the words follow
+        f.apriCampo(Campo::nome);
+        f.Text8->setText(QStringLiteral("Mario"));
+    });
 
     int esito = 0;
     QTimer::singleShot(1500, &app, [&] {
