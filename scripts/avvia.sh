@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and starts Tarvessi: installs what building and running need (no test tools), builds,
-# seeds the user's data folder from data/ on the first run (never overwriting the user's
-# files), starts the program there.
+# and starts the program with the same launcher the installed program has (dist/tarvessi.in),
+# which seeds the user's data folder from data/ and never touches the user's files.
 source "$(dirname "$0")/passi.sh"
 radice=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,20 +12,7 @@ cmake -S "$radice" -B "$radice/build-release" -DCMAKE_BUILD_TYPE=Release -DTARVE
 passo "compilazione"
 cmake --build "$radice/build-release" --target tarvessi -j"$(nproc)" >/dev/null
 
-passo "preparazione della cartella dei dati"
-dati="${XDG_DATA_HOME:-$HOME/.local/share}/tarvessi"
-mkdir -p "$dati"
-for f in "$radice"/data/*; do
-    nome=$(basename "$f")
-    case "$nome" in *.md) continue ;; esac
-    [ -e "$dati/$nome" ] || cp "$f" "$dati/$nome"
-done
-
 passo "avvio del programma"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "Tarvessi: nessuno schermo disponibile (DISPLAY non impostato): avviare il programma da una sessione grafica." >&2
-    _segnalato=1
-    exit 1
-fi
-cd "$dati"
-exec "$radice/build-release/tarvessi" "$@"
+# The launcher an installed Tarvessi has, made for this build and data/: it seeds the data folder
+# and starts the program there.
+exec "$radice/build-release/lanciatore/tarvessi" "$@"

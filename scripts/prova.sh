@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: installs what is missing, builds with warnings as errors, runs
-# CTest on a normal build and on an AddressSanitizer + UBSan build. Starts (and stops) the
+# CTest on a normal build and on an AddressSanitizer + UBSan build, then makes the Debian package
+# and checks it (scripts/pacchetto.sh). Starts (and stops) the
 # print queue that the end-to-end print test uses; under CI (CI=true) a missing queue fails
 # that test, elsewhere the test is skipped and says why.
 source "$(dirname "$0")/passi.sh"
@@ -39,3 +40,6 @@ export LSAN_OPTIONS="suppressions=$radice/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 passo "prove sulla build con AddressSanitizer e UBSan"
 ctest --test-dir build-asan --output-on-failure -j"$lavori"
+
+passo "pacchetto Debian"
+scripts/pacchetto.sh

@@ -1,12 +1,12 @@
-// Draws the pictures the windows show: the grey slip behind the slip form's fields (525 x 399)
-// and the program's 16-colour icon (32 x 32). The field boxes come from the same table that
+// Draws the grey slip the windows show behind the slip form's fields (525 x 399); the program's
+// icon comes from tools/icona. The field boxes come from the same table that
 // places the form's labels and edit boxes, so every value falls inside its box.
 //
 //   genera_schermo <output folder> [--png]
 //
-// writes bollettino_schermo.grigio and tarvessi.argb, the raw pixels the program loads (see
-// resources/risorse.h), their @2x versions for a device pixel ratio of 2, and with --png also
-// PNG copies to look at.
+// writes bollettino_schermo.grigio, the raw pixels the program loads (see resources/risorse.h),
+// its @2x version for a device pixel ratio of 2, and with --png also a PNG copy to look at. The
+// window icon is drawn by tools/icona.
 
 #include "resources/risorse.h"
 #include "slip/campi.h"
@@ -135,37 +135,6 @@ QImage bollettino(int scala) {
     return img.convertToFormat(QImage::Format_Grayscale8);
 }
 
-QImage icona(int scala) {
-    // The sixteen colours of the classic VGA palette; the icon uses only these.
-    const QList<QRgb> vga = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
-                             0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
-                             0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
-    QImage img(LATO_ICONA * scala, LATO_ICONA * scala, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.scale(scala, scala);
-    // A slip: white paper with a blue header, lines for the fields and a green banner.
-    p.fillRect(QRect(1, 5, 30, 22), QColor(vga[0]));
-    p.fillRect(QRect(2, 6, 28, 20), QColor(vga[15]));
-    p.fillRect(QRect(2, 6, 28, 4), QColor(vga[4]));
-    p.fillRect(QRect(4, 12, 11, 2), QColor(vga[8]));
-    p.fillRect(QRect(18, 12, 10, 2), QColor(vga[0]));
-    p.fillRect(QRect(4, 16, 24, 1), QColor(vga[8]));
-    p.fillRect(QRect(4, 19, 24, 1), QColor(vga[8]));
-    p.fillRect(QRect(4, 22, 14, 1), QColor(vga[8]));
-    p.fillRect(QRect(20, 20, 8, 5), QColor(vga[10]));
-    p.fillRect(QRect(21, 21, 6, 3), QColor(vga[2]));
-    p.end();
-    // Keep strictly to the palette, whatever the painter did at the edges.
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qAlpha(c) != 0 && !vga.contains(c | 0xff000000))
-                img.setPixel(x, y, vga[0]);
-        }
-    return img;
-}
-
 bool scriviGrezzo(const QString& percorso, const QImage& img) {
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -189,15 +158,12 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString cartella = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    const QImage slip = bollettino(1), simbolo = icona(1);
+    const QImage slip = bollettino(1);
     bool ok =
         scriviGrezzo(cartella + QStringLiteral("bollettino_schermo.grigio"), slip) &&
-        scriviGrezzo(cartella + QStringLiteral("tarvessi.argb"), simbolo) &&
-        scriviGrezzo(cartella + QStringLiteral("bollettino_schermo@2x.grigio"), bollettino(2)) &&
-        scriviGrezzo(cartella + QStringLiteral("tarvessi@2x.argb"), icona(2));
+        scriviGrezzo(cartella + QStringLiteral("bollettino_schermo@2x.grigio"), bollettino(2));
     if (png)
-        ok = ok && slip.save(cartella + QStringLiteral("bollettino_schermo.png")) &&
-             simbolo.save(cartella + QStringLiteral("tarvessi.png"));
+        ok = ok && slip.save(cartella + QStringLiteral("bollettino_schermo.png"));
     if (!ok) {
         std::fprintf(stderr, "genera_schermo: impossibile scrivere in %s\n", argv[1]);
         return 1;

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Makes the Debian package <build>/pacchetto/tarvessi_<version>_amd64.deb and checks it:
+# its files, its dependencies, the desktop entry, the metainfo and the icons, and that the
+# launcher unpacked from it into a scratch folder seeds a data folder and starts the program,
+# whose main window appears (on a virtual X server).
+#   pacchetto.sh [build folder]     by default build-release, configured as a Release build
+source "$(dirname "$0")/passi.sh"
+radice=$(cd "$(dirname "$0")/.." && pwd)
+cd "$radice"
+build=${1:-build-release}
+
+passo "installazione dei pacchetti"
+scripts/dipendenze.sh prove
+
+passo "configurazione della build $build"
+# Only the program is built: the package needs nothing else, and cpack would otherwise build the
+# tests too. A build folder given keeps its own build type.
+if [ $# -eq 0 ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVESSI_BENCH=OFF \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+else
+    cmake -S . -B "$build" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+fi
+passo "compilazione della build $build"
+cmake --build "$build" --target tarvessi -j"$(nproc)" >/dev/null
+
+passo "creazione del pacchetto"
+rm -rf "$build/pacchetto"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/pacchetto" >/dev/null
+pacchetti=("$build"/pacchetto/tarvessi_*_amd64.deb)
+[ ${#pacchetti[@]} -eq 1 ] && [ -f "${pacchetti[0]}" ] ||
+    fallisci "atteso un solo tarvessi_*_amd64.deb in $build/pacchetto, trovati: ${pacchetti[*]}"
+deb=${pacchetti[0]}
+
+passo "controllo dei file del pacchetto"
+icona=it.tarvessi.Tarvessi
+misure=(16 22 24 32 48 64 128 256)
+attesi=(
+    ./usr/bin/tarvessi
+    ./usr/libexec/tarvessi/tarvessi
+    ./usr/share/applications/$icona.desktop
+    ./usr/share/doc/tarvessi/FONTI-lista.md
+    ./usr/share/doc/tarvessi/copyright
+    ./usr/share/icons/hicolor/scalable/apps/$icona.svg
+    ./usr/share/metainfo/$icona.metainfo.xml
+    ./usr/share/tarvessi/bollettino1.jpg
+    ./usr/share/tarvessi/bollettino3.jpg
+    ./usr/share/tarvessi/lista
+)
+for m in "${misure[@]}"; do attesi+=("./usr/share/icons/hicolor/${m}x$m/apps/$icona.png"); done
+elenco=$(dpkg-deb -c "$deb")
+diversi=$(diff <(printf '%s\n' "${attesi[@]}" | sort) \
+    <(awk '$6 !~ /\/$/ {print $6}' <<<"$elenco" | sort) || true)
+[ -z "$diversi" ] || fallisci "il pacchetto non contiene i file attesi (< attesi, > nel pacchetto): $(echo "$diversi" | grep '^[<>]' | tr '\n' ' ')"
+for f in ./usr/bin/tarvessi ./usr/libexec/tarvessi/tarvessi; do
+    grep -q "^-rwxr-xr-x .* $f\$" <<<"$elenco" || fallisci "$f non è eseguibile nel pacchetto"
+done
+
+passo "controllo delle dipendenze del pacchetto"
+dipendenze=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcups2 libc6 fonts-liberation qt6-translations-l10n; do
+    [[ ", $dipendenze," == *", $d"[\ ,]* ]] || fallisci "manca la dipendenza $d in: $dipendenze"
+done
+
+scratch=$(mktemp -d)
+alla_fine 'rm -rf "$scratch"'
+dpkg -x "$deb" "$scratch/radice"
+condivisi=$scratch/radice/usr/share
+
+passo "controllo della voce di menu e dei metadati AppStream"
+desktop-file-validate "$condivisi/applications/$icona.desktop"
+appstreamcli validate --no-net "$condivisi/metainfo/$icona.metainfo.xml" >/dev/null
+versione=$(dpkg-deb -f "$deb" Version)
+grep -q "<release version=\"$versione\"" "$condivisi/metainfo/$icona.metainfo.xml" ||
+    fallisci "i metadati AppStream non hanno la versione $versione del pacchetto tra le release"
+
+passo "controllo delle icone"
+for m in "${misure[@]}"; do
+    png=$condivisi/icons/hicolor/${m}x$m/apps/$icona.png
+    [[ $(file -b "$png") == "PNG image data, $m x $m,"* ]] || fallisci "$png: $(file -b "$png")"
+done
+grep -q "<svg" "$condivisi/icons/hicolor/scalable/apps/$icona.svg" || fallisci "l'icona SVG non è un SVG"
+
+# The user's data folder, as a later start finds it: an out-of-date shipped file, which the
+# launcher brings up to date, and an archive of the user's, which it must leave alone.
+casa=$scratch/casa
+dati=$casa/.local/share/tarvessi
+lanciatore=$scratch/radice/usr/bin/tarvessi
+mkdir -p "$dati"
+echo "vecchia lista" >"$dati/lista"
+printf 'archivio dell utente' >"$dati/archesecutori"
+
+passo "avvio del programma installato senza schermo"
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$casa" \
+    "$lanciatore" >"$scratch/uscita" 2>&1; then
+    fallisci "senza schermo il lanciatore doveva rifiutarsi di partire"
+fi
+[ "$(wc -l <"$scratch/uscita")" -eq 1 ] && grep -q "nessuno schermo disponibile" "$scratch/uscita" ||
+    fallisci "senza schermo il lanciatore doveva dirlo in una riga, ha scritto: $(cat "$scratch/uscita")"
+
+passo "preparazione della cartella dei dati dal lanciatore"
+for f in lista bollettino1.jpg bollettino3.jpg; do
+    cmp -s "$condivisi/tarvessi/$f" "$dati/$f" || fallisci "il lanciatore non ha copiato $f aggiornato in $dati"
+done
+[ "$(cat "$dati/archesecutori")" = "archivio dell utente" ] ||
+    fallisci "il lanciatore ha toccato l'archivio dell'utente"
+
+passo "avvio del programma installato e comparsa della finestra principale"
+export TARVESSI_LANCIATORE=$lanciatore
+env -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$casa" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash -c '
+    "$TARVESSI_LANCIATORE" >/dev/null 2>&1 &
+    programma=$!
+    trovata=""
+    for _ in $(seq 1 300); do
+        kill -0 "$programma" 2>/dev/null || break
+        if xdotool search --onlyvisible --name "^Tarvessi\$" >/dev/null 2>&1; then trovata=1; break; fi
+        sleep 0.2
+    done
+    if [ -z "$trovata" ]; then
+        if kill -0 "$programma" 2>/dev/null; then
+            echo "la finestra principale non è comparsa entro un minuto" >&2
+            kill "$programma"
+        else
+            wait "$programma" && codice=0 || codice=$?
+            echo "il programma è terminato (codice $codice) prima di mostrare la finestra" >&2
+        fi
+        exit 1
+    fi
+    sleep 1
+    # A start-up error shows its message box over the main window.
+    if xdotool search --onlyvisible --name "^ATTENZIONE\$" >/dev/null 2>&1; then
+        echo "il programma ha mostrato un messaggio di errore all avvio" >&2
+        kill "$programma"
+        exit 1
+    fi
+    kill "$programma"
+    wait "$programma" || true
+'
+[ -e "$dati/impost" ] || fallisci "il programma non ha creato impost nella cartella dei dati"
+[ "$(cat "$dati/archesecutori")" = "archivio dell utente" ] ||
+    fallisci "l'archivio dell'utente è cambiato"
+
+echo "pacchetto.sh: $deb ($(du -k "$deb" | cut -f1) KiB) verificato; dipende da: $dipendenze"
