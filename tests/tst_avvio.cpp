@@ -300,7 +300,13 @@ private slots:
             "Cancella intero elenco causali mnumcanccaus",
             "- mnum3",
             "Importa elenco da file mnumimporta",
+            "  Elenco di chi esegue… mnumimpesec",
+            "  Elenco intestati… mnumimpint",
+            "  Elenco causali… mnumimpcaus",
             "Esporta elenco su file mnumesporta",
+            "  Elenco di chi esegue… mnumespesec",
+            "  Elenco intestati… mnumespint",
+            "  Elenco causali… mnumespcaus",
             "?",
             "Informazioni mnuinf",
         };

@@ -20,6 +20,7 @@ struct Modulo {
     QLabel stato;
     FrmINF inf{&stato};
     explicit Modulo(Dialoghi& d) {
+        inf.impostaBeep([&d] { d.beep(); });
         collegaImporto(inf, d);
         inf.carica({});
         inf.show();
