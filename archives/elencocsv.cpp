@@ -2,12 +2,12 @@
 
 #include "storage/codifica.h"
 #include "storage/csv.h"
+#include "storage/disco.h"
 #include "storage/percorsi.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -285,16 +285,5 @@ Esito esportaElencoSu(Archivio a, const QString& percorso) {
     QByteArray contenuto;
     if (Esito e = contenutoEsportazione(a, contenuto); !e)
         return e;
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return Esito::errore(file.errorString());
-    // Checked before commit(), which does not look at its own flush (see salvaBollettino).
-    if (file.write(contenuto) != contenuto.size() || !file.flush()) {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        return Esito::errore(motivo);
-    }
-    if (!file.commit())
-        return Esito::errore(file.errorString());
-    return Esito::riuscito();
+    return salvaFileIntero(percorso, contenuto);
 }

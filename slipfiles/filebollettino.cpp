@@ -1,11 +1,11 @@
 #include "slipfiles/filebollettino.h"
 
 #include "storage/codifica.h"
+#include "storage/disco.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <utility>
@@ -21,24 +21,7 @@ QByteArray scriviBollettino(const Versamento& v) {
 }
 
 Esito salvaBollettino(const QString& percorso, const Versamento& v) {
-    // QSaveFile writes beside the target and renames over it on commit. It is left without its
-    // direct-write fallback on purpose: in a folder where no new file can be made it fails
-    // rather than truncating the old file in place.
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return Esito::errore(file.errorString());
-    const QByteArray dati = scriviBollettino(v);
-    // Flushed and checked here because commit() (Qt 6.4) closes the file without looking at
-    // the result of its own flush: a write cut short there (a full disk) would still be renamed
-    // over the old file.
-    if (file.write(dati) != dati.size() || !file.flush()) {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        return Esito::errore(motivo);
-    }
-    if (!file.commit())
-        return Esito::errore(file.errorString());
-    return Esito::riuscito();
+    return salvaFileIntero(percorso, scriviBollettino(v));
 }
 
 LettoreBollettino::LettoreBollettino(QIODevice& sorgente, qsizetype limiteVoce)

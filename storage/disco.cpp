@@ -1,6 +1,7 @@
 #include "storage/disco.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -251,4 +252,23 @@ QString descriviErrore(int codice) {
     default:
         return QString::fromLocal8Bit(std::strerror(codice));
     }
+}
+
+Esito salvaFileIntero(const QString& percorso, const QByteArray& dati) {
+    // QSaveFile is left without its direct-write fallback on purpose: in a folder where no new
+    // file can be made it fails rather than truncating the old file in place.
+    QSaveFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly))
+        return Esito::errore(file.errorString());
+    // Flushed and checked here because commit() (Qt 6.4) closes the file without looking at
+    // the result of its own flush: a write cut short there (a full disk) would still be renamed
+    // over the old file.
+    if (file.write(dati) != dati.size() || !file.flush()) {
+        const QString motivo = file.errorString();
+        file.cancelWriting();
+        return Esito::errore(motivo);
+    }
+    if (!file.commit())
+        return Esito::errore(file.errorString());
+    return Esito::riuscito();
 }

@@ -80,3 +80,7 @@ Esito sincronizzaCartella(const QString& cartella);
 
 // What an errno value means, in words a user reads.
 QString descriviErrore(int codice);
+
+// A whole file of the user's (a slip, a list for a spreadsheet) written beside `percorso` and
+// renamed over it only when complete, so that a failure leaves the old file as it was.
+Esito salvaFileIntero(const QString& percorso, const QByteArray& dati);
