@@ -138,8 +138,12 @@ bool daVirgolettare(const QString& campo) {
 } // namespace
 
 QString decodificaTesto(const QByteArray& byte) {
-    if (byte.startsWith(BOM_UTF8))
-        return QString::fromUtf8(QByteArrayView(byte).sliced(BOM_UTF8.size()));
+    if (byte.startsWith(BOM_UTF8)) {
+        // Only the one mark goes: a value may itself begin with U+FEFF, which fromUtf8 would
+        // take for a second mark and drop.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(QByteArrayView(byte).sliced(BOM_UTF8.size()));
+    }
     const bool soloAscii =
         std::all_of(byte.begin(), byte.end(), [](char c) { return (c & 0x80) == 0; });
     if (!soloAscii) {
