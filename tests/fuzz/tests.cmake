@@ -40,8 +40,9 @@ if(NOT TARVESSI_SANITIZE)
     endfunction()
 
     tarvessi_fuzz(fuzz_lettore
-        SOURCES slipfiles/filebollettino.cpp storage/codifica.cpp
+        SOURCES slipfiles/filebollettino.cpp storage/codifica.cpp storage/disco.cpp
         HEADERS slipfiles/filebollettino.h storage/codifica.h slip/versamento.h storage/esito.h
+                storage/disco.h
         CORPUS corpus)
 
     # The import plan reads no archive file while the counters are 0, so the storage files it
