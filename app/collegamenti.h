@@ -12,6 +12,7 @@ void collegaCercaCap(FrmMDI& mdi, FrmINF& inf);       // slip/: postal-code find
 void collegaArchivi(FrmMDI& mdi, FrmINF& inf);        // archives/
 void collegaFileBollettino(FrmMDI& mdi, FrmINF& inf); // slipfiles/
 void collegaStampa(FrmMDI& mdi, FrmINF& inf);         // print/
+void collegaModulo(FrmMDI& mdi, FrmINF& inf); // print/: pre-printed forms, calibration, batch
 
 void caricaProvince(FrmINF& inf);
 void caricaElenchi(FrmINF& inf);

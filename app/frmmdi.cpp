@@ -80,6 +80,13 @@ void FrmMDI::costruisciMenu() {
     mnumimpstamp = voce(mnuf, "mnumimpstamp", QStringLiteral("Imposta stampante"));
     mnumstampa1 = voce(mnuf, "mnumstampa1", QStringLiteral("Stampa bollettino ad una ricevuta"));
     mnumstampa2 = voce(mnuf, "mnumstampa2", QStringLiteral("Stampa bollettino a due ricevute"));
+    mnufperogni = mnuf->addMenu(QStringLiteral("Stampa un bollettino per ogni soggetto in elenco"));
+    mnufperogni->setObjectName(QStringLiteral("mnufperogni"));
+    mnufperogni1 = voce(mnufperogni, "mnufperogni1", QStringLiteral("ad una ricevuta"));
+    mnufperogni2 = voce(mnufperogni, "mnufperogni2", QStringLiteral("a due ricevute"));
+    mnufprestampato = voce(mnuf, "mnufprestampato", QStringLiteral("Stampa su modulo prestampato"));
+    mnufprestampato->setCheckable(true);
+    mnufcalibrazione = voce(mnuf, "mnufcalibrazione", QStringLiteral("Calibrazione stampante…"));
     mnum2 = mnuf->addSeparator();
     mnum2->setObjectName(QStringLiteral("mnum2"));
     mnufesci = voce(mnuf, "mnufesci", QStringLiteral("Esci"));
@@ -173,6 +180,7 @@ bool FrmMDI::avvia() {
     collegaArchivi(*this, *m_frmINF);
     collegaFileBollettino(*this, *m_frmINF);
     collegaStampa(*this, *m_frmINF);
+    collegaModulo(*this, *m_frmINF);
     QMdiSubWindow* sotto = m_area->addSubWindow(m_frmINF, Qt::FramelessWindowHint);
     sotto->setObjectName(QStringLiteral("finestraINF"));
     // The form's frame and the workspace are no controls of the form: a click on the form's

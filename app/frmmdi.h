@@ -54,6 +54,11 @@ public:
     QAction* mnumimpstamp = nullptr;
     QAction* mnumstampa1 = nullptr;
     QAction* mnumstampa2 = nullptr;
+    QAction* mnufprestampato = nullptr; // checkable: data alone, for pre-printed forms
+    QAction* mnufcalibrazione = nullptr;
+    QMenu* mnufperogni = nullptr; // one slip per payer of the list, in either form
+    QAction* mnufperogni1 = nullptr;
+    QAction* mnufperogni2 = nullptr;
     QAction* mnum2 = nullptr;
     QAction* mnufesci = nullptr;
 

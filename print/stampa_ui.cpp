@@ -1,6 +1,7 @@
 #include "app/collegamenti.h"
 #include "app/dialoghi.h"
 #include "app/frmmdi.h"
+#include "print/impostazionistampa.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
@@ -18,9 +19,11 @@ void stampa(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp, const QString& t
     if (avvio == Avvio::menu && !mdi.impostaStampante())
         return;
     StampanteQt pagina(mdi.stampante(), titolo);
-    const EsitoStampa esito = stampaBollettino(pagina, imp, inf.versamento());
+    const EsitoStampa esito =
+        stampaBollettino(pagina, imp, inf.versamento(), impostazioniStampa::modulo(imp));
     switch (esito.tipo) {
     case EsitoStampa::stampato:
+    case EsitoStampa::annullato:
         break;
     case EsitoStampa::contoRifiutato:
         mdi.dialoghi().avviso(esito.messaggio);

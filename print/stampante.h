@@ -55,6 +55,15 @@ public:
     virtual Esito Line(double x1, double y1, double x2, double y2) = 0;
     // Ends the document: the page goes to the printer.
     virtual Esito EndDoc() = 0;
+
+    // Beyond the calls above, for documents of more than one page and for keeping each text
+    // inside its own part of the slip.
+    // Ends the page and starts the next one of the same document; the settings stay in force.
+    virtual Esito NewPage() = 0;
+    // Every later drawing shows only inside the rectangle (in the ScaleMode unit), until the
+    // next ClipRect or NoClip; a new page starts without clipping.
+    virtual void ClipRect(double x, double y, double larghezza, double altezza) = 0;
+    virtual void NoClip() = 0;
     // Throws away an opened document without sending anything; nothing happens when none is
     // open.
     virtual void Abort() = 0;

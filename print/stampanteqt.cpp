@@ -116,14 +116,19 @@ void StampanteQt::DrawStyle(int stile) {
 }
 
 void StampanteQt::apri() {
+    if (m_aperto)
+        return;
     m_aperto = true;
+    m_pagine.emplace_back();
+    if (m_ritaglio) // set before the first drawing
+        ritaglia();
 }
 
 Esito StampanteQt::PrintText(const QString& testo) {
     apri();
     if (testo.isEmpty())
         return Esito::riuscito();
-    m_pagina.push_back([testo, x = m_x, y = m_y, f = m_carattere](QPainter& g, double k) {
+    m_pagine.back().push_back([testo, x = m_x, y = m_y, f = m_carattere](QPainter& g, double k) {
         g.setFont(f);
         g.setPen(Qt::black);
         // The cell's top is the full ascent above the baseline, on the device's own metrics.
@@ -140,7 +145,7 @@ Esito StampanteQt::LoadPictureFile(const QString& percorso, QImage& figura) {
 Esito StampanteQt::PaintPicture(const QImage& figura, double x, double y, double larghezza,
                                 double altezza) {
     apri();
-    m_pagina.push_back(
+    m_pagine.back().push_back(
         [figura, r = QRectF(mm(x), mm(y), mm(larghezza), mm(altezza))](QPainter& g, double k) {
             g.drawImage(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k), figura);
         });
@@ -169,7 +174,7 @@ Esito StampanteQt::Line(double x1, double y1, double x2, double y2) {
     default:
         break;
     }
-    m_pagina.push_back(
+    m_pagine.back().push_back(
         [stile, a = QPointF(mm(x1), mm(y1)), b = QPointF(mm(x2), mm(y2))](QPainter& g, double k) {
             QPen penna(Qt::black, SPESSORE_LINEA * k, stile, Qt::FlatCap);
             g.setPen(penna);
@@ -181,8 +186,9 @@ Esito StampanteQt::Line(double x1, double y1, double x2, double y2) {
 Esito StampanteQt::EndDoc() {
     if (!m_aperto)
         return Esito::riuscito();
-    const std::vector<Disegno> pagina = std::move(m_pagina);
-    m_pagina.clear();
+    const std::vector<std::vector<Disegno>> pagine = std::move(m_pagine);
+    m_pagine.clear();
+    m_ritaglio.reset();
     m_aperto = false;
 
     StatoStampante stato(m_stampante);
@@ -203,8 +209,16 @@ Esito StampanteQt::EndDoc() {
         return Esito::errore(QStringLiteral("La stampante \"%1\" non è disponibile.")
                                  .arg(nomeStampante(m_stampante)));
     const double k = m_stampante.resolution() / 25.4;
-    for (const Disegno& d : pagina)
-        d(g, k);
+    for (size_t i = 0; i < pagine.size(); ++i) {
+        if (i > 0 && !m_stampante.newPage()) {
+            g.end();
+            return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
+                                     .arg(nomeStampante(m_stampante)));
+        }
+        g.setClipping(false);
+        for (const Disegno& d : pagine[i])
+            d(g, k);
+    }
     if (!g.end() || m_stampante.printerState() == QPrinter::Error)
         return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
                                  .arg(nomeStampante(m_stampante)));
@@ -212,6 +226,35 @@ Esito StampanteQt::EndDoc() {
 }
 
 void StampanteQt::Abort() {
-    m_pagina.clear();
+    m_pagine.clear();
+    m_ritaglio.reset();
     m_aperto = false;
+}
+
+Esito StampanteQt::NewPage() {
+    apri();
+    m_pagine.emplace_back();
+    m_ritaglio.reset();
+    return Esito::riuscito();
+}
+
+void StampanteQt::ClipRect(double x, double y, double larghezza, double altezza) {
+    m_ritaglio = QRectF(mm(x), mm(y), mm(larghezza), mm(altezza));
+    if (m_aperto)
+        ritaglia();
+}
+
+void StampanteQt::NoClip() {
+    m_ritaglio.reset();
+    if (m_aperto)
+        ritaglia();
+}
+
+void StampanteQt::ritaglia() {
+    m_pagine.back().push_back([r = m_ritaglio](QPainter& g, double k) {
+        if (r)
+            g.setClipRect(QRectF(r->x() * k, r->y() * k, r->width() * k, r->height() * k));
+        else
+            g.setClipping(false);
+    });
 }

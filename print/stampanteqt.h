@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QRectF>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,11 +49,15 @@ public:
     Esito Line(double x1, double y1, double x2, double y2) override;
     Esito EndDoc() override;
     void Abort() override;
+    Esito NewPage() override;
+    void ClipRect(double x, double y, double larghezza, double altezza) override;
+    void NoClip() override;
 
 private:
     using Disegno = std::function<void(QPainter&, double puntiPerMm)>;
     double mm(double v) const { return v * m_mmPerUnita; }
     void apri();
+    void ritaglia(); // the clip in force, from here on in the page
 
     QPrinter& m_stampante;
     QString m_titolo;
@@ -64,5 +69,6 @@ private:
     double m_y = 0;
     int m_stile = TRATTO_CONTINUO;
     bool m_aperto = false;
-    std::vector<Disegno> m_pagina;
+    std::optional<QRectF> m_ritaglio;           // millimetres
+    std::vector<std::vector<Disegno>> m_pagine; // the document, page by page
 };

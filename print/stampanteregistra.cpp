@@ -29,6 +29,8 @@ bool StampanteRegistra::registra(const QString& chiamata) {
 Esito StampanteRegistra::disegno(const QString& chiamata) {
     if (!registra(chiamata))
         return Esito::errore(QStringLiteral("guasto previsto: %1").arg(chiamata));
+    if (!m_aperto)
+        m_pagina = 1;
     m_aperto = true;
     return Esito::riuscito();
 }
@@ -73,7 +75,7 @@ void StampanteRegistra::DrawStyle(int stile) {
 Esito StampanteRegistra::PrintText(const QString& testo) {
     const Esito e = disegno(QStringLiteral("PrintText ") + testo);
     if (e)
-        testi << Testo{testo, m_x, m_y, m_punti};
+        testi << Testo{testo, m_x, m_y, m_punti, m_pagina, m_ritaglio};
     return e;
 }
 
@@ -102,6 +104,7 @@ Esito StampanteRegistra::EndDoc() {
     if (m_aperto)
         ++m_conclusi;
     m_aperto = false;
+    m_ritaglio = QRectF();
     return Esito::riuscito();
 }
 
@@ -110,4 +113,25 @@ void StampanteRegistra::Abort() {
     if (m_aperto)
         ++m_annullati;
     m_aperto = false;
+    m_ritaglio = QRectF();
+}
+
+Esito StampanteRegistra::NewPage() {
+    const Esito e = disegno(QStringLiteral("NewPage"));
+    if (e) {
+        ++m_pagina;
+        m_ritaglio = QRectF();
+    }
+    return e;
+}
+
+void StampanteRegistra::ClipRect(double x, double y, double larghezza, double altezza) {
+    m_ritaglio = QRectF(x, y, larghezza, altezza);
+    registra(QStringLiteral("ClipRect %1 %2 %3 %4")
+                 .arg(numero(x), numero(y), numero(larghezza), numero(altezza)));
+}
+
+void StampanteRegistra::NoClip() {
+    m_ritaglio = QRectF();
+    registra(QStringLiteral("NoClip"));
 }

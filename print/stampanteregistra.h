@@ -3,6 +3,7 @@
 #include "print/stampante.h"
 
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 
 // A page that records every call instead of printing, so that a layout can be checked as the
@@ -15,6 +16,8 @@ public:
         double x = 0;
         double y = 0;
         double punti = 0;
+        int pagina = 1;  // of the document, from 1
+        QRectF ritaglio; // the clip in force; null for none
         bool operator==(const Testo&) const = default;
     };
 
@@ -28,6 +31,8 @@ public:
     bool aperto() const { return m_aperto; }
     int documentiConclusi() const { return m_conclusi; }
     int documentiAnnullati() const { return m_annullati; }
+    // Pages of the document being drawn, or of the last one ended.
+    int pagine() const { return m_pagina; }
 
     void PaperSize(int codice) override;
     void Orientation(int orientamento) override;
@@ -48,6 +53,9 @@ public:
     Esito Line(double x1, double y1, double x2, double y2) override;
     Esito EndDoc() override;
     void Abort() override;
+    Esito NewPage() override;
+    void ClipRect(double x, double y, double larghezza, double altezza) override;
+    void NoClip() override;
 
 private:
     // Records the call; false when it is the planned failure.
@@ -57,6 +65,8 @@ private:
     double m_x = 0;
     double m_y = 0;
     double m_punti = 0;
+    int m_pagina = 0;
+    QRectF m_ritaglio;
     bool m_aperto = false;
     int m_conclusi = 0;
     int m_annullati = 0;

@@ -96,13 +96,13 @@ inline QString decodifica(QString t) {
     return t;
 }
 
-// Reads the first page of a PDF with pdftotext -bbox. pdftotext gives each word a box from the
-// font's ascent to its descent as the PDF's font descriptor states them; a PDF rewritten by
-// Ghostscript (the cups-pdf queue) states those of the glyphs actually used, so the baseline and
-// the size are worked out from the descriptor, and the cell top from the font's real ascent.
-// A page that stands portrait while `orizzontale` is expected has been turned by 90 degrees
+// Reads a page of a PDF (the first unless told) with pdftotext -bbox. pdftotext gives each word a
+// box from the font's ascent to its descent as the PDF's font descriptor states them; a PDF
+// rewritten by Ghostscript (the cups-pdf queue) states those of the glyphs actually used, so the
+// baseline and the size are worked out from the descriptor, and the cell top from the font's real
+// ascent. A page that stands portrait while `orizzontale` is expected has been turned by 90 degrees
 // counter-clockwise (cups-pdf does so): the text runs upwards.
-inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
+inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true, int numero = 1) {
     Pagina p;
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -131,8 +131,8 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
 
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+               {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(numero),
+                QStringLiteral("-l"), QString::number(numero), pdf, QStringLiteral("-")});
     if (!proc.waitForFinished(60000) || proc.exitCode() != 0) {
         p.errore = QStringLiteral("pdftotext non riesce a leggere ") + pdf;
         return p;
