@@ -472,10 +472,10 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
 
 Versamento bollettinoDiProva() {
     // Every box of the account number, the amount and the postal code filled, so that each
-    // column of boxes on the form can be compared.
+    // column of boxes on the form can be compared; an amount whose words fit every part.
     Versamento v;
     v[Campo::conto] = QStringLiteral("123456789012");
-    v[Campo::importo] = QStringLiteral("12345678,90");
+    v[Campo::importo] = QStringLiteral("10000000,00");
     v[Campo::importoLettere] = convertiImporto(v[Campo::importo]).testo;
     v[Campo::intestato1] = QStringLiteral("ASSOCIAZIONE CULTURALE DI PROVA");
     v[Campo::intestato2] = QStringLiteral("VIA DELLE ROSE 1");

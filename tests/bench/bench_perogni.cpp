@@ -1,8 +1,9 @@
 // A slip for every payer, to one PDF file through the real page: 1, 100 and 1000 pages, each
-// run in a process of its own so that its peak memory is its own. Reports the time of the
-// whole batch, what each page after the first costs, the peak resident memory and the file's
-// size. Exit status 1 when 1000 pages take more than 50 MB above one page, or when the file
-// does not hold the slip picture once (1000 pages more than 10 times the size of one).
+// run in a process of its own (after one page to warm it up) so that its peak memory is its own.
+// Reports the time of the whole batch, what each page after the first costs, the peak resident
+// memory and the file's size. Exit status 1 when 1000 pages take more than 50 MB above one page, or
+// when the file does not hold the slip picture once (1000 pages more than 10 times the size of
+// one).
 //
 //   bench_perogni            runs the three batches and prints the table
 //   bench_perogni <pages>    one batch (the child process)
@@ -33,7 +34,7 @@ long piccoKiB() {
     return -1;
 }
 
-int lotto(int pagine, const QString& pdf) {
+int lotto(int pagine, const QString& pdf, bool scrivi) {
     std::vector<Soggetto> soggetti;
     for (int i = 0; i < pagine; ++i)
         soggetti.push_back({QStringLiteral("COGNOME%1").arg(i), QStringLiteral("NOME"),
@@ -42,19 +43,22 @@ int lotto(int pagine, const QString& pdf) {
     Versamento v = compilato();
     v[Campo::importo] = QStringLiteral("25,00");
     v[Campo::importoLettere] = QStringLiteral("venticinque/00");
-    QElapsedTimer t;
-    t.start();
     QPrinter p(QPrinter::HighResolution);
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(pdf);
+    // From here on: making the printer object asks CUPS about the system's printers, which is
+    // no part of printing the pages.
+    QElapsedTimer t;
+    t.start();
     StampanteQt s(p, QStringLiteral("Bollettini ad una ricevuta"));
     const EsitoStampa e = stampaPerSoggetti(s, impaginazioneUnaRicevuta(), v, soggetti, {});
     if (e.tipo != EsitoStampa::stampato) {
         std::fprintf(stderr, "%s\n", qPrintable(e.messaggio));
         return 2;
     }
-    std::printf("%lld %ld %lld\n", static_cast<long long>(t.nsecsElapsed() / 1000), piccoKiB(),
-                static_cast<long long>(QFileInfo(pdf).size()));
+    if (scrivi)
+        std::printf("%lld %ld %lld\n", static_cast<long long>(t.nsecsElapsed() / 1000), piccoKiB(),
+                    static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
 }
 
@@ -80,8 +84,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     impostaPercorsoDati(QStringLiteral(TARVESSI_DATA_DIR));
-    if (argc == 3)
-        return lotto(QString::fromLocal8Bit(argv[1]).toInt(), QString::fromLocal8Bit(argv[2]));
+    if (argc == 3) {
+        // One page first, to another file, so that the font system's start is not counted as
+        // the cost of the batch's first page.
+        const QString pdf = QString::fromLocal8Bit(argv[2]);
+        if (const int e = lotto(1, pdf + QStringLiteral(".caldo"), false); e != 0)
+            return e;
+        return lotto(QString::fromLocal8Bit(argv[1]).toInt(), pdf, true);
+    }
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lotto.pdf"));
