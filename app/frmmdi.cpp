@@ -82,6 +82,7 @@ void FrmMDI::costruisciMenu() {
     mnumstampa2 = voce(mnuf, "mnumstampa2", QStringLiteral("Stampa bollettino a due ricevute"));
     mnufperogni = mnuf->addMenu(QStringLiteral("Stampa un bollettino per ogni soggetto in elenco"));
     mnufperogni->setObjectName(QStringLiteral("mnufperogni"));
+    mnufperogni->menuAction()->setObjectName(QStringLiteral("mnufperogni"));
     mnufperogni1 = voce(mnufperogni, "mnufperogni1", QStringLiteral("ad una ricevuta"));
     mnufperogni2 = voce(mnufperogni, "mnufperogni2", QStringLiteral("a due ricevute"));
     mnufprestampato = voce(mnuf, "mnufprestampato", QStringLiteral("Stampa su modulo prestampato"));
