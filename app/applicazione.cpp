@@ -1,8 +1,8 @@
 #include "app/applicazione.h"
 
-#include "app/stile.h"
 #include "app/traduzioni.h"
 #include "resources/risorse.h"
+#include "ui/stile.h"
 
 #include <QApplication>
 #include <QIcon>

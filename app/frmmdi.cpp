@@ -1,17 +1,17 @@
 #include "app/frmmdi.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
 #include "app/stampantepredefinita.h"
-#include "app/stile.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
+#include "ui/dialoghi.h"
+#include "ui/stile.h"
 
 #include <QCloseEvent>
 #include <QIcon>

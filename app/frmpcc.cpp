@@ -1,7 +1,7 @@
 #include "app/frmpcc.h"
 
-#include "app/stile.h"
 #include "slip/campi.h"
+#include "ui/stile.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "app/frmtemp.h"
 
-#include "app/stile.h"
 #include "slip/campi.h"
+#include "ui/stile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/applicazione.h"
-#include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
+#include "ui/dialoghiqt.h"
 
 #include <QApplication>
 

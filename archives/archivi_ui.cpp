@@ -1,13 +1,15 @@
 #include "archives/archivi_ui.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
+#include "archives/elenco.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
+#include "storage/ordinealfabetico.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <algorithm>
 
@@ -39,81 +41,6 @@ const QString ELENCO_CANCELLATO_IN_PARTE =
 
 QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
-}
-
-// An item of the sorted payer list. It carries the first level of its alphabetical key, so
-// that sorting and inserting compare bytes instead of working the texts out each time.
-class VoceOrdinata : public QListWidgetItem {
-public:
-    static constexpr int TIPO = QListWidgetItem::UserType + 1;
-
-    explicit VoceOrdinata(const QString& testo)
-        : QListWidgetItem(testo, nullptr, TIPO), m_testo(testo), m_chiave(chiaveAlfabetica(testo)) {
-    }
-
-    bool precede(const VoceOrdinata& altra) const {
-        const int primo = m_chiave.compare(altra.m_chiave);
-        return primo != 0 ? primo < 0 : m_testo < altra.m_testo;
-    }
-
-    bool operator<(const QListWidgetItem& altra) const override {
-        if (altra.type() == TIPO)
-            return precede(static_cast<const VoceOrdinata&>(altra));
-        return precedeAlfabeticamente(text(), altra.text());
-    }
-
-private:
-    QString m_testo;
-    QByteArray m_chiave;
-};
-
-// The place where a sorted list keeps the item; the list widget finds the same place itself
-// when its sorting is on, and this keeps the order right if it is not.
-int postoOrdinato(const QListWidget* l, const QListWidgetItem& voce) {
-    int basso = 0;
-    int alto = l->count();
-    while (basso < alto) {
-        const int mezzo = basso + (alto - basso) / 2;
-        if (*l->item(mezzo) < voce)
-            basso = mezzo + 1;
-        else
-            alto = mezzo;
-    }
-    return basso;
-}
-
-void aggiungiVoce(QListWidget* l, const DescrizioneArchivio& d, const QString& testo) {
-    if (!d.ordinato) {
-        l->addItem(testo);
-        return;
-    }
-    auto* voce = new VoceOrdinata(testo);
-    l->insertItem(postoOrdinato(l, *voce), voce);
-}
-
-void riempiElenco(QListWidget* l, const DescrizioneArchivio& d, const QStringList& voci) {
-    l->clear();
-    if (!d.ordinato) {
-        l->addItems(voci);
-        return;
-    }
-    std::vector<VoceOrdinata*> ordinate;
-    ordinate.reserve(voci.size());
-    for (const QString& testo : voci)
-        ordinate.push_back(new VoceOrdinata(testo));
-    std::sort(ordinate.begin(), ordinate.end(),
-              [](const VoceOrdinata* a, const VoceOrdinata* b) { return a->precede(*b); });
-    // Already in order: appended with the widget's own sorting off, each item goes straight to
-    // the end instead of being searched into place. Turning sorting back on does not re-sort.
-    const bool ordinaDaSola = l->isSortingEnabled();
-    l->setSortingEnabled(false);
-    for (VoceOrdinata* voce : ordinate)
-        l->addItem(voce);
-    l->setSortingEnabled(ordinaDaSola);
-}
-
-void mostraSegnaposto(QListWidget* l, const DescrizioneArchivio& d) {
-    riempiElenco(l, d, {d.segnaposto});
 }
 
 void salva(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d, bool mostraConfronti) {
@@ -156,34 +83,27 @@ void salva(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d, bool m
         dialoghi.avviso(conMotivo(NON_SALVATO, e.motivo));
         return;
     }
-    QListWidget* l = elencoDi(inf, d.archivio);
+    ElencoArchivio* elenco = modelloDi(inf, d.archivio);
     if (eraVuoto)
-        l->clear(); // the placeholder goes
-    aggiungiVoce(l, d, testoVoce(d, componiRecord(d, v)));
+        elenco->svuota(); // the placeholder goes
+    elenco->aggiungiRecord(componiRecord(d, v));
 }
 
 // After a deletion the list loses the entry's item. Dropping that one item gives the same list
 // as reading the archive again (each item is its record's text) and keeps the user's place in
 // a long list; if the list did not match the archive before, it is rebuilt from the records.
-void aggiornaDopoCancellazione(QListWidget* l, const DescrizioneArchivio& d,
+void aggiornaDopoCancellazione(ElencoArchivio* elenco, const DescrizioneArchivio& d,
                                const Ricerca& ricerca) {
     if (contatore(d) <= 0) {
-        mostraSegnaposto(l, d);
+        elenco->mostraSegnaposto();
         return;
     }
-    const QString testo = testoVoce(d, recordDi(d, ricerca.blocco, ricerca.posizione));
-    if (l->count() == ricerca.letti) {
-        const QList<QListWidgetItem*> uguali = l->findItems(testo, Qt::MatchExactly);
-        if (!uguali.isEmpty()) {
-            delete uguali.first();
-            return;
-        }
-    }
-    QStringList voci;
-    for (int i = 1; i <= ricerca.letti; ++i)
-        if (i != ricerca.posizione)
-            voci << testoVoce(d, recordDi(d, ricerca.blocco, i));
-    riempiElenco(l, d, voci);
+    // In record order the entry's item is on the row of its record.
+    const int riga = d.ordinato ? -1 : ricerca.posizione - 1;
+    if (elenco->rowCount() == ricerca.letti &&
+        elenco->togliRecord(recordDi(d, ricerca.blocco, ricerca.posizione), riga))
+        return;
+    elenco->riempiDaBlocco(ricerca.blocco, ricerca.letti, ricerca.posizione);
 }
 
 void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
@@ -213,14 +133,14 @@ void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
         dialoghi.avviso(conMotivo(NON_CANCELLATA, esito.motivo));
         return;
     }
-    aggiornaDopoCancellazione(elencoDi(inf, d.archivio), d, ricerca);
+    aggiornaDopoCancellazione(modelloDi(inf, d.archivio), d, ricerca);
     if (esito.stato == EsitoCancellazione::fattaInParte)
         dialoghi.avviso(conMotivo(CANCELLATA_IN_PARTE, esito.motivo));
 }
 
 } // namespace
 
-QListWidget* elencoDi(FrmINF& inf, Archivio archivio) {
+QListView* elencoDi(FrmINF& inf, Archivio archivio) {
     switch (archivio) {
     case Archivio::esecutori:
         return inf.lstElenco;
@@ -268,10 +188,10 @@ void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio) {
         dialoghi.avviso(conMotivo(ELENCO_NON_CANCELLATO, esito.motivo));
         return;
     case EsitoCancellazione::fatta:
-        mostraSegnaposto(elencoDi(inf, archivio), d);
+        modelloDi(inf, archivio)->mostraSegnaposto();
         return;
     case EsitoCancellazione::fattaInParte:
-        mostraSegnaposto(elencoDi(inf, archivio), d);
+        modelloDi(inf, archivio)->mostraSegnaposto();
         dialoghi.avviso(conMotivo(ELENCO_CANCELLATO_IN_PARTE, esito.motivo));
         return;
     }
@@ -287,15 +207,24 @@ void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo) {
         inf.impostaCampo(c.campo, valoreCampo(record, c));
 }
 
-void caricaElenchi(FrmINF& inf) {
-    for (Archivio a : tuttiGliArchivi()) {
-        const DescrizioneArchivio& d = descrizione(a);
-        QStringList voci;
-        if (vociElenco(d, voci))
-            riempiElenco(elencoDi(inf, a), d, voci);
-        else
-            elencoDi(inf, a)->clear();
+ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio) {
+    QListView* l = elencoDi(inf, archivio);
+    auto* elenco = qobject_cast<ElencoArchivio*>(l->model());
+    if (!elenco) {
+        elenco = new ElencoArchivio(descrizione(archivio), l);
+        l->setModel(elenco);
     }
+    return elenco;
+}
+
+void ricaricaElenco(FrmINF& inf, Archivio archivio) {
+    // An archive that cannot be read leaves its list empty, without a message.
+    modelloDi(inf, archivio)->carica();
+}
+
+void caricaElenchi(FrmINF& inf) {
+    for (Archivio a : tuttiGliArchivi())
+        ricaricaElenco(inf, a);
 }
 
 void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
@@ -322,17 +251,18 @@ void collegaArchivi(FrmMDI& mdi, FrmINF& inf) {
     comando(mdi.mnumcanccaus, [f, dl] { cancellaElenco(*f, *dl, Archivio::causali); });
 
     for (Archivio a : tuttiGliArchivi()) {
-        QListWidget* l = elencoDi(inf, a);
+        QListView* l = elencoDi(inf, a);
+        modelloDi(inf, a); // the view gets its model before the first fill
         // Every item is one line of plain text: with uniform sizes the view lays out a list of
         // thousands of entries without measuring each one.
         l->setUniformItemSizes(true);
-        const auto scelta = [f, a](QListWidgetItem* voce) {
-            if (voce)
-                selezionaVoce(*f, a, voce->text());
+        const auto scelta = [f, a](const QModelIndex& voce) {
+            if (voce.isValid())
+                selezionaVoce(*f, a, voce.data().toString());
         };
         // A click selects; Enter (or a double click) on the current item does the same from the
         // keyboard.
-        QObject::connect(l, &QListWidget::itemClicked, f, scelta);
-        QObject::connect(l, &QListWidget::itemActivated, f, scelta);
+        QObject::connect(l, &QAbstractItemView::clicked, f, scelta);
+        QObject::connect(l, &QAbstractItemView::activated, f, scelta);
     }
 }

@@ -4,7 +4,8 @@
 
 class Dialoghi;
 class FrmINF;
-class QListWidget;
+class ElencoArchivio;
+class QListView;
 
 // The archive operations as the slip form and the "Modifica" menu run them: each works on the
 // slip the form shows and tells the user through `dialoghi`. collegaArchivi (app/collegamenti.h)
@@ -22,4 +23,9 @@ void cancellaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio);
 // A selected list item fills the slip from the first record that matches its text.
 void selezionaVoce(FrmINF& inf, Archivio archivio, const QString& testo);
 
-QListWidget* elencoDi(FrmINF& inf, Archivio archivio);
+QListView* elencoDi(FrmINF& inf, Archivio archivio);
+// Fills the archive's list again from its file (placeholder, items, or nothing at all as
+// caricaElenchi fills it).
+void ricaricaElenco(FrmINF& inf, Archivio archivio);
+// The list's items, the model of its view (given to the view on first use).
+ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio);

@@ -59,15 +59,6 @@ QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
 // What the list shows for a record: the payer's surname, three spaces and first name (the
 // surname alone when there is no first name); the first key field of the other two archives.
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
-// The alphabetical order of the payer list. Letters compare by their base letter whatever their
-// case and accent ("de Luca" beside "De Luca", "Éboli" among the E's, "Œ" as "oe"), and space
-// and punctuation come before digits and digits before letters, as in a phone book; a plain
-// character comparison would put every lower-case or accented surname after "Zanetti". Texts
-// that are equal this way are ordered by their characters, so the order is total.
-// chiaveAlfabetica is the first level of the comparison, computed once per item.
-QByteArray chiaveAlfabetica(const QString& testo);
-bool precedeAlfabeticamente(const QString& a, const QString& b);
-
 // The key fields of a record, each trimmed.
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
 // The key a list item stands for: a payer's item is split at its first run of three spaces.

@@ -1,5 +1,4 @@
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "print/calibrazione_ui.h"
 #include "print/impostazionistampa.h"
@@ -7,6 +6,7 @@
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "print/impostazionistampa.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -9,7 +9,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target stampa_esempio -j2 >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-QT_QPA_PLATFORM=offscreen build/print/stampa_esempio "$radice/data" "$tmp" >/dev/null
+QT_QPA_PLATFORM=offscreen build/tools/stampa_esempio "$radice/data" "$tmp" >/dev/null
 mkdir -p docs
 # One receipt: the band between the two dotted lines and a little more (y 50 to 160 mm).
 pdftoppm -r 110 -png -singlefile -x 0 -y 217 -W 1287 -H 477 "$tmp/stampa1.pdf" "$tmp/p1"

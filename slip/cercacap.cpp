@@ -1,6 +1,7 @@
 #include "slip/cercacap.h"
 
-#include <QCollator>
+#include "storage/ordinealfabetico.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -13,14 +14,6 @@ bool vuoto(const QString& campo) {
 
 bool eComune(const RecComune& riga) {
     return !vuoto(riga.comune) && !vuoto(riga.provincia);
-}
-
-void ordinaAllItaliana(QStringList& testi) {
-    // Opening an ICU collator costs far more than a sort of a province's names: keep one.
-    static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));
-    std::stable_sort(testi.begin(), testi.end(), [](const QString& a, const QString& b) {
-        return collatore.compare(a, b) < 0;
-    });
 }
 
 QStringList elencoProvince(const std::vector<RecComune>& tabella) {
@@ -37,7 +30,15 @@ QStringList elencoProvince(const std::vector<RecComune>& tabella) {
         viste.insert(riga.provincia);
         province << riga.provincia;
     }
-    ordinaAllItaliana(province);
+    // The codes of "lista" are capital letters, which the Italian order keeps in the order of
+    // the alphabet: no collator needs opening at start-up for them.
+    const bool maiuscole = std::all_of(province.begin(), province.end(), [](const QString& p) {
+        return std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    });
+    if (maiuscole)
+        std::sort(province.begin(), province.end());
+    else
+        ordinaAllItaliana(province);
     return province;
 }
 

@@ -24,7 +24,3 @@ QStringList comuniDellaProvincia(const std::vector<RecComune>& tabella, const QS
 // The province matters: Samone TO and Samone TN have different postal codes.
 const RecComune* cercaComune(const std::vector<RecComune>& tabella, const QString& provincia,
                              const QString& comune);
-
-// Italian alphabetical order, accented letters in their natural place ("Forlì" before
-// "Forlimpopoli"), as the two drop-down lists of the finder keep it.
-void ordinaAllItaliana(QStringList& testi);

@@ -1,9 +1,9 @@
 #include "slip/frminf.h"
 
 #include "app/collegamenti.h"
-#include "app/stile.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
+#include "ui/stile.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -135,22 +135,22 @@ void FrmINF::costruisciCornice() {
     Command3 = bottone("Command3", QStringLiteral("Stampa bollettino ad una ricevuta"), 5520);
     Command1 = bottone("Command1", QStringLiteral("Stampa bollettino a due ricevute"), 6360);
 
-    auto lista = [this](const char* nome, bool ordinata, const QRect& posizione) {
-        auto* l = new QListWidget(Frame1);
+    // The items come from the archives (collegaArchivi gives each list its model).
+    auto lista = [this](const char* nome, const QRect& posizione) {
+        auto* l = new QListView(Frame1);
         l->setObjectName(QString::fromLatin1(nome));
-        l->setSortingEnabled(ordinata);
         l->setGeometry(posizione);
         return l;
     };
     Label20 = nuovaEtichetta(Frame1, "Label20", rettangoloTwip(3480, 7200, 1575, 255),
                              QStringLiteral("Elenco di chi esegue"));
-    lstElenco = lista("lstElenco", true, rettangoloTwip(3480, 7440, 2895, 1620));
+    lstElenco = lista("lstElenco", rettangoloTwip(3480, 7440, 2895, 1620));
     Label21 = nuovaEtichetta(Frame1, "Label21", rettangoloTwip(6720, 7200, 2055, 255),
                              QStringLiteral("Elenco intestati"));
-    lstElenco2 = lista("lstElenco2", false, rettangoloTwip(6720, 7440, 2415, 840));
+    lstElenco2 = lista("lstElenco2", rettangoloTwip(6720, 7440, 2415, 840));
     Label22 = nuovaEtichetta(Frame1, "Label22", rettangoloTwip(6720, 8280, 1575, 255),
                              QStringLiteral("Elenco causali"));
-    lstElenco3 = lista("lstElenco3", false, rettangoloTwip(6720, 8520, 2415, 450));
+    lstElenco3 = lista("lstElenco3", rettangoloTwip(6720, 8520, 2415, 450));
 
     Frame2 = new QGroupBox(QStringLiteral("Calcolo CAP"), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));

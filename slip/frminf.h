@@ -11,7 +11,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // The slip form: the slip picture with the twelve field labels over it, their edit boxes, the
@@ -93,9 +93,9 @@ public:
     QPushButton* Command5 = nullptr; // "Salva intestatario"
     QPushButton* Command6 = nullptr; // "Salva causale"
 
-    QListWidget* lstElenco = nullptr;  // payers, sorted
-    QListWidget* lstElenco2 = nullptr; // account holders, record order
-    QListWidget* lstElenco3 = nullptr; // reasons, record order
+    QListView* lstElenco = nullptr;  // payers, sorted
+    QListView* lstElenco2 = nullptr; // account holders, record order
+    QListView* lstElenco3 = nullptr; // reasons, record order
 
     QComboBox* Combo2 = nullptr; // provinces
     QComboBox* Combo3 = nullptr; // municipalities

@@ -1,9 +1,9 @@
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
 #include "storage/codifica.h"
+#include "ui/dialoghi.h"
 
 #include <QEvent>
 #include <QKeyEvent>

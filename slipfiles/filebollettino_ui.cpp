@@ -1,11 +1,11 @@
 #include "slipfiles/filebollettino_ui.h"
 
 #include "app/collegamenti.h"
-#include "app/dialoghi.h"
 #include "app/frmmdi.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "storage/codifica.h"
+#include "ui/dialoghi.h"
 
 #include <QAction>
 #include <QFileInfo>

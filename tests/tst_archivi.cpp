@@ -1,8 +1,10 @@
 // The archive files, their counters and the safe rebuild, without windows.
 
 #include "archives/archivio.h"
+#include "archives/elenco.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
+#include "storage/ordinealfabetico.h"
 #include "storage/percorsi.h"
 
 #include <QDir>
@@ -318,6 +320,71 @@ private slots:
             QVERIFY(trovaVoce(causali(), QStringLiteral("Voce %1").arg(i), trovato).ok);
             QCOMPARE(trovato, caus(QStringLiteral("Voce %1").arg(i)));
         }
+    }
+
+    // The list model keeps the payers in the order of precedeAlfabeticamente, filled from the
+    // file or one save at a time, also for what Windows-1252 holds in 0x80..0x9F (Œ, Š, €).
+    void elencoInOrdineAlfabetico() {
+        const QStringList cognomi = {
+            "Zanetti", "de Luca", "Éboli", "Rossi",  "D'Amico", "Rossi",   "3M Italia", "Œuvre",
+            "Odone",   "Šimić",   "€uro",  "Strauß", "Strauss", "",        "Da Ponte",  "Dami",
+            "De Luca", "Ørsted",  "rossi", "Ro ssi", "Oeuvre",  "Sanchez", "Š",         "Rossi"};
+        const QStringList nomi = {"Luca", "Anna", "Carlo", "Mario", "Ugo", "",     "", "",
+                                  "",     "Ivo",  "",      "",      "",    "Anna", "", "",
+                                  "",     "",     "Mario", "",      "",    "",     "", ""};
+        QByteArray file;
+        QStringList attese;
+        for (int i = 0; i < cognomi.size(); ++i) {
+            const QByteArray r = componiRecord(esecutori(), slipEsec(cognomi[i], nomi[i]));
+            file += r;
+            attese << testoVoce(esecutori(), r);
+        }
+        std::stable_sort(attese.begin(), attese.end(), precedeAlfabeticamente);
+        prepara(file, qint16(cognomi.size()), {}, 0, {}, 0);
+
+        const auto testi = [](const ElencoArchivio& e) {
+            QStringList t;
+            for (int i = 0; i < e.rowCount(); ++i)
+                t << e.index(i).data().toString();
+            return t;
+        };
+        ElencoArchivio letto(esecutori());
+        QVERIFY(letto.carica().ok);
+        QCOMPARE(testi(letto), attese);
+
+        ElencoArchivio unoAllaVolta(esecutori());
+        for (int i = 0; i < cognomi.size(); ++i)
+            unoAllaVolta.aggiungiRecord(recordDi(esecutori(), file, i + 1));
+        QCOMPARE(testi(unoAllaVolta), attese);
+
+        // Taking one of two equal items away leaves the other; an unknown text takes nothing.
+        const QByteArray rossi = componiRecord(esecutori(), slipEsec("Rossi", ""));
+        QVERIFY(letto.togliRecord(rossi));
+        attese.removeOne("Rossi");
+        QCOMPARE(testi(letto), attese);
+        QVERIFY(letto.togliRecord(rossi));
+        QVERIFY(!letto.togliRecord(rossi));
+        attese.removeOne("Rossi");
+        QCOMPARE(testi(letto), attese);
+        QCOMPARE(letto.aggiungiRecord(rossi), int(attese.indexOf("Rossi   Mario")));
+    }
+
+    // The other two lists keep record order: a save goes last, a deletion takes the record's row.
+    void elencoInOrdineDiRecord() {
+        prepara({}, 0, {}, 0, caus("Bollo") + caus("") + caus("Tassa") + caus(""), 4);
+        ElencoArchivio e(causali());
+        QVERIFY(e.carica().ok);
+        QCOMPARE(e.rowCount(), 4);
+        QCOMPARE(e.aggiungiRecord(caus("Abbonamento")), 4);
+        QVERIFY(e.togliRecord(caus(""), 3));
+        QVERIFY(e.togliRecord(caus("Tassa"), 0)); // not on that row: found by its text
+        QStringList t;
+        for (int i = 0; i < e.rowCount(); ++i)
+            t << e.testo(i);
+        QCOMPARE(t, (QStringList{"Bollo", "", "Abbonamento"}));
+        nCausali = 0;
+        QVERIFY(e.carica().ok);
+        QCOMPARE(e.testo(0), QStringLiteral("Nessuna causale in elenco."));
     }
 
     // --- Saving ------------------------------------------------------------------------------

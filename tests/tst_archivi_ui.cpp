@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,10 +32,10 @@ void scriviFile(const QString& nome, const QByteArray& dati) {
     QCOMPARE(file.write(dati), dati.size());
 }
 
-QStringList testi(const QListWidget* l) {
+QStringList testi(const QListView* l) {
     QStringList t;
-    for (int i = 0; i < l->count(); ++i)
-        t << l->item(i)->text();
+    for (int i = 0; i < l->model()->rowCount(); ++i)
+        t << l->model()->index(i, 0).data().toString();
     return t;
 }
 
@@ -65,17 +65,17 @@ struct Programma {
         w.resize(1200, 900);
         w.show();
     }
-    QListWidget* elenco(Archivio a) const {
+    QListView* elenco(Archivio a) const {
         return a == Archivio::esecutori   ? inf->lstElenco
                : a == Archivio::intestati ? inf->lstElenco2
                                           : inf->lstElenco3;
     }
     // A real mouse click on the row, as the user makes it.
-    void clicca(QListWidget* l, int riga) const {
-        QListWidgetItem* voce = l->item(riga);
-        QVERIFY(voce);
-        l->scrollToItem(voce);
-        const QRect r = l->visualItemRect(voce);
+    void clicca(QListView* l, int riga) const {
+        const QModelIndex voce = l->model()->index(riga, 0);
+        QVERIFY(voce.isValid());
+        l->scrollTo(voce);
+        const QRect r = l->visualRect(voce);
         QVERIFY2(l->viewport()->rect().contains(r.center()), "item not on screen");
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -194,7 +194,7 @@ private slots:
             "causale2", "cognome", "nome",           "indirizzo",  "cap",        "localita"};
         // The focus goes to the list first: an edit box open on the slip would otherwise hand
         // its own text to its field when the click takes the focus away.
-        QListWidget* l = p->elenco(Archivio(archivio));
+        QListView* l = p->elenco(Archivio(archivio));
         l->activateWindow();
         l->setFocus();
         QApplication::processEvents();
@@ -215,9 +215,9 @@ private slots:
     void selezioneDaTastiera() {
         archiviTipici();
         auto p = avvia();
-        QListWidget* l = p->inf->lstElenco2;
+        QListView* l = p->inf->lstElenco2;
         l->setFocus();
-        l->setCurrentRow(1);
+        l->setCurrentIndex(l->model()->index(1, 0));
         QTest::keyClick(l, Qt::Key_Return);
         QCOMPARE(p->inf->campo(Campo::intestato1), QStringLiteral("ACI"));
         QCOMPARE(p->inf->campo(Campo::conto), QStringLiteral("000011112222"));
@@ -266,7 +266,7 @@ private slots:
                     {Campo::nome, "Mario"},
                     {Campo::intestato1, "ACI"},
                     {Campo::causale1, "Bollo auto"}});
-        QListWidget* l = p->elenco(a);
+        QListView* l = p->elenco(a);
         QCOMPARE(testi(l), QStringList{d.segnaposto});
 
         const std::map<Archivio, std::pair<QPushButton*, QAction*>> comandi = {
@@ -313,6 +313,23 @@ private slots:
                  (QStringList{"Tassa rifiuti", "Bollo auto", "Abbonamento"}));
         QCOMPARE(contenuto(NOME_IMPOST), impost(8, 3, 3));
         QVERIFY(p->d.messaggi.isEmpty());
+    }
+
+    // A save puts the new item in its place without filling the list again: the entry the
+    // user has selected stays the selected one.
+    void salvataggioLasciaLaSelezione() {
+        archiviTipici();
+        auto p = avvia();
+        QListView* l = p->inf->lstElenco;
+        p->clicca(l, 5);
+        QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
+        p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, ""}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(testi(l).first(), QStringLiteral("Bianchi"));
+        const QModelIndexList scelte = l->selectionModel()->selectedIndexes();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(scelte.first().row(), 6);
+        QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
     }
 
     void campoObbligatorioVuoto_data() {
@@ -394,7 +411,7 @@ private slots:
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, CONFERMA_SOSTITUZIONE);
         QCOMPARE(nCausali, qint16(1));
-        QCOMPARE(p->inf->lstElenco3->count(), 1);
+        QCOMPARE(p->inf->lstElenco3->model()->rowCount(), 1);
     }
 
     // The account holder's button shows each record it compares, twice per record; the menu
@@ -440,7 +457,7 @@ private slots:
                 "Il nome del soggetto da cancellare non è mai stato salvato nell'elenco");
         QCOMPARE(p->d.messaggi, attesi);
         QCOMPARE(nEsecutori, qint16(7));
-        QCOMPARE(p->inf->lstElenco->count(), 7);
+        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
     }
 
     void cancellaDaArchivioVuoto() {
@@ -468,7 +485,7 @@ private slots:
         // Saving at once puts the entry back, as the new last record.
         p->w.mnuminsesec->trigger();
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
-        QCOMPARE(p->inf->lstElenco->count(), 7);
+        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
     }
 
     // An archive that could not be read when the form loaded leaves its list empty, without a

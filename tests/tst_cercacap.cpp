@@ -4,6 +4,7 @@
 #include "slip/frminf.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
+#include "storage/ordinealfabetico.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -120,6 +121,23 @@ private slots:
             std::reverse(tabella.begin(), tabella.end());
         tabella.resize(NUM_COMUNI); // blank rows after the end, as a short "lista" leaves them
         const QStringList attese = {"BG", "EE", "FC", "LE", "RM", "TN", "TO"};
+        QCOMPARE(elencoProvince(tabella), attese);
+    }
+
+    // The province list keeps the Italian order whatever the codes are made of.
+    void provinceInOrdineItaliano_data() {
+        QTest::addColumn<QStringList>("codici");
+        QTest::newRow("capital letters") << QStringList{"TO", "AG", "EE", "ZZ", "AA", "A", "B"};
+        QTest::newRow("mixed case") << QStringList{"ab", "AB", "Ab", "aB", "ba", "B"};
+        QTest::newRow("accents and digits") << QStringList{"ÈE", "EF", "ED", "E1", "é", "10"};
+    }
+    void provinceInOrdineItaliano() {
+        QFETCH(QStringList, codici);
+        std::vector<RecComune> tabella;
+        for (const QString& c : codici)
+            tabella.push_back({a30("Comune"), c, QStringLiteral("00000")});
+        QStringList attese = codici;
+        ordinaAllItaliana(attese);
         QCOMPARE(elencoProvince(tabella), attese);
     }
 

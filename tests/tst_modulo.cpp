@@ -7,10 +7,10 @@
 #include "print/soggetti.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
-#include "print/stampanteregistra.h"
 #include "recordarchivi.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
+#include "stampanteregistra.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
 

@@ -1,10 +1,10 @@
 #include "app/frmmdi.h"
 #include "dialoghiprova.h"
 #include "print/stampa.h"
-#include "print/stampanteregistra.h"
 #include "slip/frminf.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
+#include "stampanteregistra.h"
 #include "storage/percorsi.h"
 
 #include <QAction>

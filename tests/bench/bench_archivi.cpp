@@ -7,17 +7,19 @@
 #include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"
+#include "archivipieni.h"
 #include "dialoghiprova.h"
 #include "slip/frminf.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
 
+#include "archives/elenco.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,62 +27,6 @@
 #include <vector>
 
 namespace {
-
-const char* const COGNOMI[] = {
-    "Rossi",      "Russo",   "Ferrari",   "Esposito",   "Bianchi",    "Romano",     "Colombo",
-    "Ricci",      "Marino",  "Greco",     "Bruno",      "Gallo",      "Conti",      "De Luca",
-    "Mancini",    "Costa",   "Giordano",  "Rizzo",      "Lombardi",   "Moretti",    "Barbieri",
-    "Fontana",    "Santoro", "Mariani",   "Rinaldi",    "Caruso",     "Ferrara",    "Galli",
-    "Martini",    "Leone",   "Longo",     "Gentile",    "Martinelli", "Vitale",     "Lombardo",
-    "Serra",      "Coppola", "De Santis", "D'Angelo",   "Marchetti",  "Parisi",     "Villa",
-    "Conte",      "Ferraro", "Ferri",     "Fabbri",     "Bianco",     "Marini",     "Grasso",
-    "Valentini",  "Messina", "Sala",      "De Angelis", "Gatti",      "Pellegrini", "Palumbo",
-    "Sanna",      "Farina",  "Rizzi",     "Monti",      "Cattaneo",   "Morelli",    "Amato",
-    "Silvestri",  "Mazza",   "Testa",     "Grassi",     "Pellegrino", "Carbone",    "Giuliani",
-    "Benedetti",  "Barone",  "Rossetti",  "Caputo",     "Montanari",  "Guerra",     "Palmieri",
-    "Bernardi",   "Martino", "Fiore",     "De Rosa",    "Ferretti",   "Bellini",    "Basile",
-    "Riva",       "Donati",  "Piras",     "Vitali",     "Battaglia",  "Sartori",    "Neri",
-    "Costantini", "Milani",  "Pagano",    "Ruggiero",   "Sorrentino", "D'Amico",    "Orlando",
-    "Damico",     "Negri",   "Éboli",     "de Luca"};
-const char* const NOMI[] = {"Mario",   "Giuseppe", "Anna",    "Maria", "Luca",       "Francesca",
-                            "Marco",   "Giovanni", "Paola",   "Laura", "Andrea",     "Chiara",
-                            "Stefano", "Elena",    "Roberto", "Sara",  "Alessandro", "Giulia"};
-
-QByteArray campo(const QString& testo, int larghezza) {
-    return testo.toLatin1().left(larghezza).leftJustified(larghezza, ' ');
-}
-
-void scrivi(const QString& nome, const QByteArray& dati) {
-    QFile f(QDir::currentPath() + nome);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size())
-        qFatal("cannot write %s", qPrintable(f.fileName()));
-}
-
-// Full archives: 32767 payers with realistic surnames (many shared), holders and reasons.
-void preparaArchivi() {
-    QByteArray esecutori, intestati, causali;
-    const int nc = int(std::size(COGNOMI));
-    const int nn = int(std::size(NOMI));
-    for (int i = 0; i < MAX_VOCI; ++i) {
-        const QString cognome = QString::fromUtf8(COGNOMI[(i * 7919) % nc]) +
-                                (i % 3 ? QString::number(i % 991) : QString());
-        esecutori += campo(cognome, 24) + campo(QString::fromUtf8(NOMI[i % nn]), 24) +
-                     campo(QStringLiteral("Via Roma %1").arg(i), 24) +
-                     campo(QStringLiteral("00100"), 5) + campo(QStringLiteral("Roma"), 18);
-        intestati += campo(QString::number(100000 + i), 12) +
-                     campo(QStringLiteral("Ente numero %1").arg(i), 34) +
-                     campo(QStringLiteral("Ufficio"), 34);
-        causali += campo(QStringLiteral("Causale di pagamento numero %1").arg(i), 80) +
-                   campo(QStringLiteral("seconda riga"), 80);
-    }
-    scrivi(NOME_ARCHESECUTORI, esecutori);
-    scrivi(NOME_ARCHINTESTATI, intestati);
-    scrivi(NOME_ARCHCAUSALI, causali);
-    QByteArray impost;
-    for (int n = 0; n < 3; ++n)
-        impost += QByteArray::fromHex("ff7f0000"); // 32767
-    scrivi(NOME_IMPOST, impost);
-}
 
 // Wall-clock time is what the user waits; the processor time of this thread is printed beside
 // it because it does not count the time the machine spent on other programs.
@@ -140,7 +86,7 @@ int main(int argc, char** argv) {
 
     QDir().mkpath(cartella);
     QDir::setCurrent(cartella);
-    preparaArchivi();
+    preparaArchiviPieni();
 
     DialoghiProva dialoghi;
     FrmMDI w(dialoghi);
@@ -156,7 +102,7 @@ int main(int argc, char** argv) {
     Misure carica, disegna;
     for (int giro = 0; giro < 7; ++giro) {
         for (Archivio a : tuttiGliArchivi())
-            elencoDi(inf, a)->clear();
+            modelloDi(inf, a)->svuota();
         app.processEvents();
         t.avvia();
         caricaElenchi(inf);
@@ -165,8 +111,9 @@ int main(int argc, char** argv) {
         app.processEvents(); // the views lay the new items out
         disegna.aggiungi(t);
     }
-    std::printf("lists: %d payers, %d account holders, %d reasons\n", inf.lstElenco->count(),
-                inf.lstElenco2->count(), inf.lstElenco3->count());
+    std::printf("lists: %d payers, %d account holders, %d reasons\n",
+                inf.lstElenco->model()->rowCount(), inf.lstElenco2->model()->rowCount(),
+                inf.lstElenco3->model()->rowCount());
     carica.stampa("caricaElenchi, three full archives");
     disegna.stampa("  then the first layout of the three views");
 
@@ -189,7 +136,7 @@ int main(int argc, char** argv) {
         w.mnumesec->trigger();
         cancella.aggiungi(t);
         if (nEsecutori != prima - 1 || dialoghi.messaggi.size() != 1 ||
-            inf.lstElenco->count() != nEsecutori)
+            inf.lstElenco->model()->rowCount() != nEsecutori)
             qFatal("deletion of record %d did not happen as expected", k);
         app.processEvents();
     }

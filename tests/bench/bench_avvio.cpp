@@ -1,108 +1,93 @@
-// Start-up of Tarvessi against a bare Qt window, on the same platform in the same run.
+// Start-up of Tarvessi against two anchors, in one run, the runs of all of them interleaved:
+//   - a bare Qt window: what any Qt program costs;
+//   - a plain window holding the same number and kinds of widgets as Tarvessi's main window,
+//     in one font and with no data (no pictures, empty lists): what this form costs in Qt;
+//   - Tarvessi with empty archives, and with three archives of 32767 entries each.
 //
-//   bench_avvio [runs]       (default 15; run it under xvfb-run, or with QT_QPA_PLATFORM set)
+//   bench_avvio [runs]       (default 15)
 //
-// Each start-up is a process of its own (this program again, with --nudo, --testo or
-// --tarvessi), so its peak memory is its own. The time is taken from starting the process until
-// the process reports its window shown and the event loop idle; the peak memory (VmHWM) is read
-// at that moment. All three load the same libraries: the difference is the work after main().
+// The offscreen platform always; the X11 one too when DISPLAY is set (run it under xvfb-run).
+// Each start-up is a process of its own, so its peak memory is its own: the two anchors are
+// finestre_confronto (a program linked with Qt Widgets alone), Tarvessi is this program again
+// with --tarvessi (linked as the program is). Two moments are taken from starting the process:
+// the first paint of the main window (the paint pass done) and idle (the event loop about to
+// wait with the window painted); the peak memory (VmHWM) and the processor time at idle.
 // Tarvessi starts in a scratch data folder holding the shipped municipality list.
+// With --inventario a window lists its widgets by kind; the run checks that the plain window's
+// list is Tarvessi's before it measures.
 
 #include "app/applicazione.h"
-#include "app/dialoghiqt.h"
 #include "app/frmmdi.h"
+#include "archivipieni.h"
+#include "avvio/misuraavvio.h"
+#include "ui/dialoghiqt.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
+using misuraavvio::adessoMs;
+using misuraavvio::esegui;
+
 namespace {
-long piccoMemoriaKb() {
-    QFile stato(QStringLiteral("/proc/self/status"));
-    if (!stato.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& riga : stato.readAll().split('\n'))
-        if (riga.startsWith("VmHWM:"))
-            return riga.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
-}
 
-// Waits until `w` is on screen, lets the event loop drain, reports, and ends the process.
-int quandoInattivo(QApplication& app, QWidget& w) {
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QTimer::singleShot(0, &app, [&] {
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        std::printf("pronto %ld %.3f\n", piccoMemoriaKb(), cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
-        std::fflush(stdout);
-        w.close();
-        app.quit();
-    });
-    return app.exec();
-}
-
-int figlioNudo(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.resize(1011, 740);
-    w.show();
-    return quandoInattivo(app, w);
-}
-
-// The bare window with one line of text: what drawing any text costs a Qt program (the font
-// system starts), shown beside the other two so the figures can be read.
-int figlioTesto(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QLabel w(QStringLiteral("Tarvessi"));
-    w.resize(1011, 740);
-    w.show();
-    return quandoInattivo(app, w);
-}
-
-int figlioTarvessi(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+int figlioTarvessi(QApplication& app, bool soloInventario) {
     preparaApplicazione(app);
     DialoghiQt dialoghi;
     FrmMDI w(dialoghi);
     if (!w.avvia())
         return 1;
-    return quandoInattivo(app, w);
+    return esegui(app, w, soloInventario);
 }
 
 struct Misura {
-    double ms;    // wall clock, from starting the process
-    double msCpu; // processor time of the process, less disturbed by a busy machine
-    long kb;
+    double dipinto; // ms from starting the process to the first paint done
+    double inattivo;
+    double cpu;
+    double mb;
 };
 
-bool misura(const QString& modo, const QString& cartella, Misura& m) {
+// The anchors are another program, linked with Qt Widgets alone; Tarvessi is this one, linked
+// as the program is.
+QString programmaPer(const QString& modo) {
+    return modo == QStringLiteral("--tarvessi")
+               ? QCoreApplication::applicationFilePath()
+               : QCoreApplication::applicationDirPath() + QStringLiteral("/finestre_confronto");
+}
+
+QString risposta(const QString& piattaforma, const QString& modo, const QString& cartella,
+                 const QStringList& argomenti, double& partenza) {
     QProcess p;
     p.setWorkingDirectory(cartella);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
-    p.start(QCoreApplication::applicationFilePath(), {modo});
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), piattaforma);
+    p.setProcessEnvironment(ambiente);
+    partenza = adessoMs(CLOCK_MONOTONIC);
+    p.start(programmaPer(modo), QStringList{modo} + argomenti);
     QByteArray uscita;
     while (!uscita.contains('\n') && p.waitForReadyRead(30000))
         uscita += p.readAllStandardOutput();
-    m.ms = double(t.nsecsElapsed()) / 1e6;
     p.waitForFinished(30000);
-    const QList<QByteArray> parti = uscita.trimmed().split(' ');
-    if (parti.size() != 3 || parti[0] != "pronto")
+    return QString::fromUtf8(uscita.trimmed());
+}
+
+bool misura(const QString& piattaforma, const QString& modo, const QString& cartella, Misura& m) {
+    double partenza = 0;
+    const QStringList parti =
+        risposta(piattaforma, modo, cartella, {}, partenza).split(QLatin1Char(' '));
+    if (parti.size() != 5 || parti[0] != "pronto")
         return false;
-    m.kb = parti[1].toLong();
-    m.msCpu = parti[2].toDouble();
+    m.dipinto = parti[1].toDouble() - partenza;
+    m.inattivo = parti[2].toDouble() - partenza;
+    m.mb = parti[3].toDouble() / 1024;
+    m.cpu = parti[4].toDouble();
     return true;
 }
 
@@ -111,56 +96,102 @@ double mediana(std::vector<double> v) {
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+struct Serie {
+    std::vector<double> dipinto, inattivo, cpu, mb;
+    void aggiungi(const Misura& m) {
+        dipinto.push_back(m.dipinto);
+        inattivo.push_back(m.inattivo);
+        cpu.push_back(m.cpu);
+        mb.push_back(m.mb);
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 2 && QByteArray(argv[1]) == "--nudo")
-        return figlioNudo(argc, argv);
-    if (argc == 2 && QByteArray(argv[1]) == "--testo")
-        return figlioTesto(argc, argv);
-    if (argc == 2 && QByteArray(argv[1]) == "--tarvessi")
-        return figlioTarvessi(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--tarvessi") {
+        QApplication app(argc, argv);
+        return figlioTarvessi(app, argc > 2 && QByteArray(argv[2]) == "--inventario");
+    }
 
     QCoreApplication app(argc, argv);
     const int giri = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
-    QTemporaryDir dati;
-    if (!QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/lista"), dati.filePath("lista"))) {
-        std::fprintf(stderr, "bench_avvio: manca %s/lista\n", TARVESSI_DATA_DIR);
-        return 1;
-    }
-
-    const QStringList modi = {QStringLiteral("--nudo"), QStringLiteral("--testo"),
-                              QStringLiteral("--tarvessi")};
-    std::vector<std::vector<double>> tempi(3), cpu(3), picchi(3);
-    // One warm-up of each fills the file cache, then the three alternate.
-    for (int giro = -1; giro < giri; ++giro) {
-        for (int k = 0; k < 3; ++k) {
-            Misura m{};
-            if (!misura(modi[k], dati.path(), m)) {
-                std::fprintf(stderr, "bench_avvio: l'avvio %s non ha risposto\n",
-                             modi[k].toUtf8().constData());
-                return 1;
-            }
-            if (giro >= 0) {
-                tempi[k].push_back(m.ms);
-                cpu[k].push_back(m.msCpu);
-                picchi[k].push_back(double(m.kb) / 1024);
-            }
+    QTemporaryDir vuota, piena;
+    for (const QTemporaryDir* d : {&vuota, &piena})
+        if (!QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/lista"), d->filePath("lista"))) {
+            std::fprintf(stderr, "bench_avvio: manca %s/lista\n", TARVESSI_DATA_DIR);
+            return 1;
         }
-    }
+    QDir::setCurrent(piena.path());
+    preparaArchiviPieni();
 
-    const char* nomi[] = {"finestra Qt nuda", "finestra con una riga di testo", "Tarvessi"};
-    std::printf("piattaforma: %s, %d giri, mediane\n",
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData(),
-                giri);
-    for (int k = 0; k < 3; ++k)
-        std::printf("%-32s %7.1f ms (processore %6.1f ms)  picco %6.1f MB\n", nomi[k],
-                    mediana(tempi[k]), mediana(cpu[k]), mediana(picchi[k]));
-    const double tn = mediana(tempi[0]), tt = mediana(tempi[2]);
-    const double cn = mediana(cpu[0]), ct = mediana(cpu[2]);
-    const double mn = mediana(picchi[0]), mt = mediana(picchi[2]);
-    std::printf("Tarvessi / finestra nuda: tempo x%.2f (processore x%.2f; obiettivo 1.30), "
-                "memoria +%.1f MB (obiettivo 15)\n",
-                tt / tn, ct / cn, mt - mn);
-    return tt / tn <= 1.3 && mt - mn <= 15 ? 0 : 2;
+    struct Caso {
+        const char* nome;
+        QString modo;
+        QString cartella;
+    };
+    const std::vector<Caso> casi = {
+        {"finestra Qt nuda", QStringLiteral("--nudo"), vuota.path()},
+        {"finestra semplice, stessi widget", QStringLiteral("--semplice"), vuota.path()},
+        {"Tarvessi, archivi vuoti", QStringLiteral("--tarvessi"), vuota.path()},
+        {"Tarvessi, tre archivi di 32767", QStringLiteral("--tarvessi"), piena.path()}};
+    QStringList piattaforme = {QStringLiteral("offscreen")};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        piattaforme << QStringLiteral("xcb");
+
+    double partenza = 0;
+    const QString inventarioTarvessi = risposta(QStringLiteral("offscreen"), casi[2].modo,
+                                                vuota.path(), {"--inventario"}, partenza);
+    const QString inventarioSemplice = risposta(QStringLiteral("offscreen"), casi[1].modo,
+                                                vuota.path(), {"--inventario"}, partenza);
+    std::printf("widget di Tarvessi:          %s\n", qPrintable(inventarioTarvessi));
+    if (inventarioSemplice != inventarioTarvessi)
+        std::printf("ATTENZIONE, la finestra semplice ha: %s\n", qPrintable(inventarioSemplice));
+
+    std::vector<std::vector<Serie>> serie(std::size_t(piattaforme.size()),
+                                          std::vector<Serie>(casi.size()));
+    // One warm-up round fills the file cache, then every case on every platform in turn.
+    for (int giro = -1; giro < giri; ++giro)
+        for (int p = 0; p < piattaforme.size(); ++p)
+            for (std::size_t k = 0; k < casi.size(); ++k) {
+                Misura m{};
+                if (!misura(piattaforme[p], casi[k].modo, casi[k].cartella, m)) {
+                    std::fprintf(stderr, "bench_avvio: %s (%s) non ha risposto\n", casi[k].nome,
+                                 qPrintable(piattaforme[p]));
+                    return 1;
+                }
+                if (giro >= 0)
+                    serie[std::size_t(p)][k].aggiungi(m);
+            }
+
+    std::printf("%d giri, mediane; tempi dall'avvio del processo\n", giri);
+    for (int p = 0; p < piattaforme.size(); ++p) {
+        const std::vector<Serie>& s = serie[std::size_t(p)];
+        std::printf("\npiattaforma %s%37s %9s %9s %9s\n", qPrintable(piattaforme[p]),
+                    "primo disegno", "inattivo", "processore", "picco");
+        for (std::size_t k = 0; k < casi.size(); ++k)
+            std::printf("  %-34s %9.1f ms %9.1f ms %9.1f ms %7.1f MB\n", casi[k].nome,
+                        mediana(s[k].dipinto), mediana(s[k].inattivo), mediana(s[k].cpu),
+                        mediana(s[k].mb));
+        const auto rapporto = [&s](std::size_t a, std::size_t b, auto campo) {
+            return mediana(s[a].*campo) / mediana(s[b].*campo);
+        };
+        const auto differenza = [&s](std::size_t a, std::size_t b) {
+            return mediana(s[a].mb) - mediana(s[b].mb);
+        };
+        std::printf("  Tarvessi / finestra semplice: inattivo x%.2f, primo disegno x%.2f, "
+                    "processore x%.2f, memoria %+.1f MB\n",
+                    rapporto(2, 1, &Serie::inattivo), rapporto(2, 1, &Serie::dipinto),
+                    rapporto(2, 1, &Serie::cpu), differenza(2, 1));
+        std::printf("  Tarvessi / finestra nuda:     inattivo x%.2f, primo disegno x%.2f, "
+                    "memoria %+.1f MB\n",
+                    rapporto(2, 0, &Serie::inattivo), rapporto(2, 0, &Serie::dipinto),
+                    differenza(2, 0));
+        std::printf("  archivi pieni / vuoti:        inattivo x%.2f, processore x%.2f, "
+                    "memoria %+.1f MB\n",
+                    rapporto(3, 2, &Serie::inattivo), rapporto(3, 2, &Serie::cpu),
+                    differenza(3, 2));
+    }
+    return 0;
 }

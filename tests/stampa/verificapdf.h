@@ -5,7 +5,7 @@
 // print tests on a PDF file and the end-to-end test through a CUPS queue.
 
 #include "print/stampa.h"
-#include "print/stampanteregistra.h"
+#include "stampanteregistra.h"
 #include "storage/percorsi.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialoghi.h"
+#include "ui/dialoghi.h"
 
 #include <QList>
 #include <QString>

@@ -1,24 +1,10 @@
-#include "print/stampanteregistra.h"
-
-#include <QFileInfo>
-#include <QImageReader>
+#include "stampanteregistra.h"
 
 namespace {
 QString numero(double v) {
     return QString::number(v, 'g', 10);
 }
 } // namespace
-
-Esito leggiFigura(const QString& percorso, QImage& figura) {
-    if (!QFileInfo(percorso).isFile())
-        return Esito::errore(QStringLiteral("Manca l'immagine del bollettino:\n%1").arg(percorso));
-    QImageReader lettore(percorso);
-    figura = lettore.read();
-    if (figura.isNull())
-        return Esito::errore(
-            QStringLiteral("L'immagine del bollettino non si può leggere:\n%1").arg(percorso));
-    return Esito::riuscito();
-}
 
 bool StampanteRegistra::registra(const QString& chiamata) {
     const bool fallisce = chiamate.size() == fallisciAllaChiamata;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialoghi.h"
+#include "ui/dialoghi.h"
 
 // The real dialogs: message boxes without icon, Qt's file and print dialogs.
 class DialoghiQt : public Dialoghi {

@@ -1,4 +1,4 @@
-#include "app/stile.h"
+#include "ui/stile.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "app/dialoghiqt.h"
+#include "ui/dialoghiqt.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "archives/archivio.h"
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <vector>
+
+// The list of one archive as the slip form shows it: the list texts of its records, in record
+// order or, for the payers, in alphabetical order (precedeAlfabeticamente). A full archive has
+// 32767 entries, so nothing here is an object per entry: the texts are kept as their
+// Windows-1252 bytes one after the other, each with its sort key beside it, and the order is an
+// index over them. A text is decoded only when the view asks for a row it shows.
+class ElencoArchivio : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ElencoArchivio(const DescrizioneArchivio& d, QObject* genitore = nullptr);
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
+
+    QString testo(int riga) const;
+
+    // Fills the list from records 1..counter of the archive file: the placeholder when the
+    // counter is 0, nothing when a damaged "impost" gave a negative one. A file that cannot be
+    // read leaves the list empty.
+    Esito carica();
+    // The items of records 1..n of a block read by leggiArchivio, leaving out record `tranne`.
+    void riempiDaBlocco(const QByteArray& blocco, int n, int tranne = 0);
+    void mostraSegnaposto();
+    void svuota();
+
+    // The item of `record` in its place: alphabetical for the payers, last for the others.
+    // Returns its row.
+    int aggiungiRecord(QByteArrayView record);
+    // Takes away one item showing the text of `record`; `rigaProbabile` is tried first (the
+    // record's row in a list in record order). False when no item shows that text.
+    bool togliRecord(QByteArrayView record, int rigaProbabile = -1);
+
+private:
+    struct Voce {
+        quint64 prefisso = 0; // the first 8 bytes of the sort key, for quick comparisons
+        quint32 testo = 0;    // where the text starts in m_testi
+        quint32 chiave = 0;   // where the key starts in m_chiavi
+        quint16 lunghezzaTesto = 0;
+        quint16 lunghezzaChiave = 0;
+    };
+
+    quint32 nuovaVoce(QByteArrayView testo); // appends text and key, returns the entry
+    QByteArrayView testoDi(quint32 voce) const;
+    QByteArrayView chiaveDi(quint32 voce) const;
+    bool precede(quint32 a, quint32 b) const;
+    void aggiungiDalRecord(QByteArrayView record);
+    void ordina();
+    void azzera();
+
+    const DescrizioneArchivio& m_d;
+    QByteArray m_testi;           // the texts, Windows-1252, one after the other
+    QByteArray m_chiavi;          // their sort keys (payers only)
+    std::vector<Voce> m_voci;     // every entry stored, removed ones included
+    std::vector<quint32> m_righe; // row -> entry
+};
+
+// The text the list shows for a record, in Windows-1252 (testoVoce without the decoding).
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record);
