@@ -8,9 +8,10 @@
 #include "slip/frminf.h"
 #include "ui/dialoghi.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QProgressDialog>
 
@@ -48,8 +49,9 @@ void calibra(FrmMDI& mdi) {
 void stampaPerOgniSoggetto(FrmMDI& mdi, FrmINF& inf, const Impaginazione& imp,
                            const QString& titolo) {
     QStringList voci;
-    for (int i = 0; i < inf.lstElenco->count(); ++i)
-        voci << inf.lstElenco->item(i)->text();
+    if (const QAbstractItemModel* elenco = inf.lstElenco->model())
+        for (int i = 0; i < elenco->rowCount(); ++i)
+            voci << elenco->index(i, 0).data().toString();
     std::vector<Soggetto> soggetti;
     if (Esito e = soggettiInElenco(voci, soggetti); !e) {
         mdi.dialoghi().avviso(e.motivo);

@@ -14,7 +14,8 @@
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
 
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressDialog>
@@ -566,8 +567,8 @@ private slots:
         Programma prog;
         scriviSoggetti(prog.dati.path(), SOGGETTI);
         caricaElenchi(*prog.w->frmINF());
-        QListWidget* elenco = prog.w->frmINF()->lstElenco;
-        QCOMPARE(elenco->count(), int(SOGGETTI.size()));
+        const QAbstractItemModel* elenco = prog.w->frmINF()->lstElenco->model();
+        QCOMPARE(elenco->rowCount(), int(SOGGETTI.size()));
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
         prog.w->mnufperogni2->trigger();
@@ -575,8 +576,8 @@ private slots:
         QCOMPARE(pagineDi(prog.pdf), int(SOGGETTI.size()));
         const QStringList ordine = {"BIANCHI", "CARDINALI", "de Luca", "DELLA ROVERE BONCOMPAGNI",
                                     "ZANETTI"};
-        for (int i = 0; i < elenco->count(); ++i) {
-            QVERIFY(elenco->item(i)->text().startsWith(ordine[i]));
+        for (int i = 0; i < elenco->rowCount(); ++i) {
+            QVERIFY(elenco->index(i, 0).data().toString().startsWith(ordine[i]));
             const auto s = std::find_if(SOGGETTI.begin(), SOGGETTI.end(),
                                         [&](const Soggetto& x) { return x.cognome == ordine[i]; });
             const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf, true, i + 1);
