@@ -4,9 +4,11 @@
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
 #include "app/stampantepredefinita.h"
+#include "archives/archivio.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
+#include "storage/blocco.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
@@ -14,6 +16,7 @@
 #include "ui/stile.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -159,6 +162,13 @@ bool FrmMDI::avvia() {
     // after OK, tries the failing step again; the message's second button ends the program.
     nEsecutori = nIntestati = nCausali = 0; // a counter that is never read stays 0
     fissaPercorsoDati();
+    // One copy per data folder: a second one would work from counters the first one changes.
+    // A folder where the lock cannot even be made cannot be written by any copy either.
+    m_blocco = std::make_unique<BloccoCartellaDati>();
+    if (m_blocco->prendi(percorsoDati()) == BloccoCartellaDati::Stato::giaInUso) {
+        m_cmdialog.avviso(testoGiaAperto.arg(QDir::toNativeSeparators(percorsoDati())));
+        return false;
+    }
     m_frmTemp = new FrmTemp;
     m_frmTemp->mostra();
     while (!caricaComuni()) {
@@ -173,6 +183,10 @@ bool FrmMDI::avvia() {
     // start-up still goes on; the counters in memory are all the program needs from here on.
     if (!leggiContatori())
         scriviContatori(NOME_IMPOST2);
+    // Counters that cannot be right (negative, or beyond the records there are) are set to the
+    // records the archives hold. If "impost" cannot be written, every save and deletion checks
+    // it again and refuses, so start-up goes on either way.
+    riparaContatori();
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(etcStato);

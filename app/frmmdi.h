@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 
+class BloccoCartellaDati;
 class Dialoghi;
 class FrmINF;
 class FrmPcc;
@@ -40,6 +41,10 @@ public:
     FrmINF* frmINF() const { return m_frmINF; }
     FrmPcc* frmpcc() const; // the open about box, or nullptr
 
+    // %1: the data folder.
+    inline static const QString testoGiaAperto =
+        QStringLiteral("Tarvessi è già aperto su questi dati (cartella %1). Si può usare una sola "
+                       "copia del programma alla volta sugli stessi dati: questa si chiude.");
     inline static const QString testoErroreAvvio = QStringLiteral(
         "E' stato riscontrato un errore. Manca un file importante. Reinstallare il programma.");
 
@@ -84,6 +89,7 @@ private:
     void chiudiAttesa();
 
     Dialoghi& m_cmdialog;
+    std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
     std::unique_ptr<QPrinter> m_stampante;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;

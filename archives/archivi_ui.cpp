@@ -22,6 +22,11 @@ const QString CANCELLA_ELENCO = QStringLiteral("Sei sicuro di voler cancellare l
 const QString NON_SALVATO =
     QStringLiteral("I dati non sono stati salvati: non è stato possibile scrivere l'archivio o "
                    "il file dei contatori. L'elenco è rimasto com'era.");
+// Before anything is written the counter is read again; when it cannot be trusted nothing is.
+const QString NON_SALVATO_NULLA_CAMBIATO =
+    QStringLiteral("I dati non sono stati salvati e nessun file è stato modificato.");
+const QString NON_CANCELLATA_NULLA_CAMBIATO =
+    QStringLiteral("La voce non è stata cancellata e nessun file è stato modificato.");
 const QString ELENCO_PIENO =
     QStringLiteral("L'elenco contiene già %1 voci, il massimo possibile: per inserirne una "
                    "nuova bisogna prima cancellarne un'altra.")
@@ -43,12 +48,30 @@ QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
 }
 
+// The counter as "impost" holds it now, before a save or a deletion decides anything from it.
+// If it moved (another program wrote the archive) the list is filled again from the file, so
+// that what the user sees is what the operation works on. False, with the reason shown, when
+// the counter cannot be trusted.
+bool contatoreAggiornato(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d,
+                         const QString& rifiuto) {
+    bool cambiato = false;
+    if (Esito e = rileggiContatore(d, cambiato); !e) {
+        dialoghi.avviso(conMotivo(rifiuto, e.motivo));
+        return false;
+    }
+    if (cambiato)
+        ricaricaElenco(inf, d.archivio);
+    return true;
+}
+
 void salva(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d, bool mostraConfronti) {
     const Versamento v = inf.versamento();
     if (v[d.obbligatorio].isEmpty()) {
         dialoghi.avviso(d.mancaPerSalvare);
         return;
     }
+    if (!contatoreAggiornato(inf, dialoghi, d, NON_SALVATO_NULLA_CAMBIATO))
+        return;
 
     std::function<void(const QByteArray&)> confronto;
     if (mostraConfronti) {
@@ -112,6 +135,8 @@ void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
         dialoghi.avviso(d.mancaPerCancellare);
         return;
     }
+    if (!contatoreAggiornato(inf, dialoghi, d, NON_CANCELLATA_NULLA_CAMBIATO))
+        return;
     if (contatore(d) <= 0) {
         dialoghi.avviso(d.archivioVuoto);
         return;

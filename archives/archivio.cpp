@@ -2,17 +2,14 @@
 
 #include "storage/codifica.h"
 #include "storage/contatori.h"
+#include "storage/disco.h"
 #include "storage/filerecord.h"
 #include "storage/percorsi.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 std::function<bool(PassoArchivio)> sondaArchivi;
 
@@ -113,10 +110,29 @@ Esito simulato() {
     return Esito::errore(QStringLiteral("errore simulato"));
 }
 
-Esito erroreDiSistema(const QString& cosa, const QString& percorso) {
-    return Esito::errore(
-        QStringLiteral("%1 %2: %3").arg(cosa, percorso, QString::fromLocal8Bit(strerror(errno))));
+// Writes `dati` as the whole of a new "canc" and forces it to disk, so that a rename can never
+// put a half-written file in the archive's place. "canc" is made anew each time: whatever has
+// that name (an old "canc", a symbolic link to another file) is removed, never written through.
+Esito scriviCanc(const QByteArray& dati) {
+    const QString percorso = percorsoFile(NOME_CANC);
+    Descrittore canc;
+    if (Esito e = creaNuovo(percorso, canc); !e)
+        return e;
+    if (Esito e = scriviIn(canc.fd(), percorso, dati.constData(), dati.size(), 0); !e)
+        return e;
+    if (Esito e = sincronizza(canc.fd(), percorso); !e)
+        return e;
+    return canc.chiudi(percorso);
 }
+
+// One rename puts "canc" in the archive's place: there is no moment without an archive file.
+Esito rinominaCanc(const DescrizioneArchivio& d) {
+    if (!passo(PassoArchivio::rinominaCanc))
+        return simulato();
+    return rinomina(percorsoFile(NOME_CANC), percorsoFile(d.nomeFile));
+}
+
+} // namespace
 
 Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore) {
     if (!passo(PassoArchivio::scriviContatore))
@@ -124,55 +140,14 @@ Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore) {
     return scriviContatore(d.recordContatore, valore);
 }
 
-// Writes `dati` as the whole of "canc" and forces it to disk, so that a rename can never put
-// a half-written file in the archive's place.
-Esito scriviCanc(const QByteArray& dati) {
-    QFile canc(percorsoFile(NOME_CANC));
-    const auto fallito = [&canc](const QString& cosa) {
-        return Esito::errore(
-            QStringLiteral("%1 %2: %3").arg(cosa, canc.fileName(), canc.errorString()));
-    };
-    if (!canc.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fallito(QStringLiteral("Impossibile creare"));
-    if (canc.write(dati) != dati.size() || !canc.flush())
-        return fallito(QStringLiteral("Impossibile scrivere"));
-    if (::fsync(canc.handle()) != 0)
-        return erroreDiSistema(QStringLiteral("Impossibile scrivere su disco"), canc.fileName());
-    canc.close();
-    if (canc.error() != QFileDevice::NoError)
-        return fallito(QStringLiteral("Impossibile scrivere"));
-    return Esito::riuscito();
-}
-
-// One rename puts "canc" in the archive's place: there is no moment without an archive file.
-Esito rinominaCanc(const DescrizioneArchivio& d) {
-    const QString da = percorsoFile(NOME_CANC);
-    const QString a = percorsoFile(d.nomeFile);
-    if (!passo(PassoArchivio::rinominaCanc))
-        return simulato();
-    if (::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) != 0)
-        return erroreDiSistema(QStringLiteral("Impossibile rinominare %1 in").arg(da), a);
-    // Make the rename itself durable. A failure here leaves the new archive in place and
-    // readable, so it is not reported.
-    const int cartella =
-        ::open(QFile::encodeName(percorsoDati()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cartella >= 0) {
-        ::fsync(cartella);
-        ::close(cartella);
-    }
-    return Esito::riuscito();
-}
-
 Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) {
     Esito e = scriviCanc(dati);
     if (e)
         e = rinominaCanc(d);
     if (!e)
-        QFile::remove(percorsoFile(NOME_CANC)); // a file only: a directory in the way stays
+        elimina(percorsoFile(NOME_CANC)); // a file or a link only: a directory in the way stays
     return e;
 }
-
-} // namespace
 
 const DescrizioneArchivio& descrizione(Archivio a) {
     static const std::vector<DescrizioneArchivio> descrizioni = costruisciDescrizioni();
@@ -244,32 +219,65 @@ QStringList chiaveVersamento(const DescrizioneArchivio& d, const Versamento& v) 
 
 namespace {
 
-Esito erroreLettura(const QFile& file) {
+// Opens the archive for reading its records; a missing file is created empty, as every open of
+// an archive does, and anything but a regular file is refused without waiting on it.
+Esito apriPerLeggere(const DescrizioneArchivio& d, FileRecord& file) {
+    return apriFileDati(file, d.nomeFile, d.lunghezzaRecord, Accesso::lettura);
+}
+
+QString nomeBreve(const QString& nomeFile) {
+    return nomeFile.mid(1);
+}
+
+// The reason a save or a deletion is refused when the counter in "impost" cannot be trusted.
+Esito contatoreInaffidabile(const DescrizioneArchivio& d, const QString& perche) {
     return Esito::errore(
-        QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
+        QStringLiteral("il numero di voci di \"%1\" nel file dei contatori \"%2\" non è "
+                       "affidabile: %3.")
+            .arg(nomeBreve(d.nomeFile), percorsoFile(NOME_IMPOST), perche));
 }
 
-// Opens the archive for reading its records. It goes through FileRecord first so that a missing
-// file is created, as every open of an archive does; the records are then read in large pieces
-// rather than one seek each.
-Esito apriPerLeggere(const DescrizioneArchivio& d, QFile& file) {
-    FileRecord archivio;
-    if (Esito e = apriFileDati(archivio, d.nomeFile, d.lunghezzaRecord); !e)
+// The number of whole records in the archive file; a missing file holds none. The file is not
+// created: a refused operation leaves the folder as it was.
+Esito recordNelFile(const DescrizioneArchivio& d, qint64& quanti) {
+    quanti = 0;
+    FileRecord file;
+    if (Esito e = apriFileDati(file, d.nomeFile, d.lunghezzaRecord, Accesso::soloSeEsiste); !e)
+        return e.codice == ENOENT ? Esito::riuscito() : e;
+    if (Esito e = file.recordInteri(quanti); !e)
         return e;
-    if (Esito e = archivio.chiudi(); !e)
-        return e;
-    file.setFileName(percorsoFile(d.nomeFile));
-    return file.open(QIODevice::ReadOnly) ? Esito::riuscito() : erroreLettura(file);
+    return file.chiudi();
 }
 
-// Reads `dimensione` bytes at the current place; past the end of the file they are zero, which
-// is a blank record.
-Esito leggiPezzo(QFile& file, QByteArray& pezzo, qsizetype dimensione) {
-    pezzo.resize(dimensione);
-    const qint64 letti = file.read(pezzo.data(), dimensione);
-    if (letti < 0)
-        return erroreLettura(file);
-    std::fill(pezzo.begin() + letti, pezzo.end(), '\0');
+// A counter read back from "impost" that is about to decide where records are written: it must
+// be readable and writable, not negative, and no larger than the records the archive holds.
+// The check runs before anything is written, so a refusal changes nothing on disk.
+Esito contatoreDaScrivere(const DescrizioneArchivio& d, qint16& valore) {
+    if (Esito e = leggiContatore(d.recordContatore, valore); !e)
+        return contatoreInaffidabile(d, e.motivo);
+    if (valore < 0)
+        return contatoreInaffidabile(d, QStringLiteral("è negativo (%1)").arg(valore));
+    qint64 presenti = 0;
+    if (Esito e = recordNelFile(d, presenti); !e)
+        return e;
+    if (valore > presenti)
+        return contatoreInaffidabile(d, QStringLiteral("dice %1, ma \"%2\" contiene %3 voci")
+                                            .arg(valore)
+                                            .arg(percorsoFile(d.nomeFile))
+                                            .arg(presenti));
+    return Esito::riuscito();
+}
+
+// The counter on disk must still be the one the caller worked from (a search, a list).
+Esito contatoreInvariato(const DescrizioneArchivio& d, int atteso, qint16& valore) {
+    if (Esito e = contatoreDaScrivere(d, valore); !e)
+        return e;
+    if (valore != atteso)
+        return Esito::errore(QStringLiteral("\"%1\" è stato modificato da un altro programma "
+                                            "(%2 voci invece di %3).")
+                                 .arg(percorsoFile(d.nomeFile))
+                                 .arg(valore)
+                                 .arg(atteso));
     return Esito::riuscito();
 }
 
@@ -277,21 +285,21 @@ Esito leggiPezzo(QFile& file, QByteArray& pezzo, qsizetype dimensione) {
 
 Esito leggiArchivio(const DescrizioneArchivio& d, int n, QByteArray& blocco) {
     blocco.clear();
-    QFile file;
+    FileRecord file;
     if (Esito e = apriPerLeggere(d, file); !e)
         return e;
     if (n <= 0)
-        return Esito::riuscito();
-    if (Esito e = leggiPezzo(file, blocco, qsizetype(n) * d.lunghezzaRecord); !e) {
+        return file.chiudi();
+    if (Esito e = file.leggiRecord(1, n, blocco); !e) {
         blocco.clear();
         return e;
     }
-    return Esito::riuscito();
+    return file.chiudi();
 }
 
 Esito scorriArchivio(const DescrizioneArchivio& d, int n,
                      const std::function<bool(int, QByteArrayView)>& perRecord) {
-    QFile file;
+    FileRecord file;
     if (Esito e = apriPerLeggere(d, file); !e)
         return e;
     // A few hundred records at a time: a full archive takes a handful of reads and no buffer of
@@ -300,7 +308,7 @@ Esito scorriArchivio(const DescrizioneArchivio& d, int n,
     QByteArray pezzo;
     for (int primo = 1; primo <= n; primo += PER_VOLTA) {
         const int quanti = std::min(PER_VOLTA, n - primo + 1);
-        if (Esito e = leggiPezzo(file, pezzo, qsizetype(quanti) * d.lunghezzaRecord); !e)
+        if (Esito e = file.leggiRecord(primo, quanti, pezzo); !e)
             return e;
         for (int i = 0; i < quanti; ++i) {
             const QByteArrayView record =
@@ -309,7 +317,7 @@ Esito scorriArchivio(const DescrizioneArchivio& d, int n,
                 return Esito::riuscito();
         }
     }
-    return Esito::riuscito();
+    return file.chiudi();
 }
 
 QByteArrayView recordDi(const DescrizioneArchivio& d, const QByteArray& blocco, int n) {
@@ -363,72 +371,145 @@ Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& 
     });
 }
 
+Esito rileggiContatore(const DescrizioneArchivio& d, bool& cambiato) {
+    qint16 valore = 0;
+    cambiato = false;
+    if (Esito e = contatoreDaScrivere(d, valore); !e)
+        return e;
+    cambiato = valore != contatore(d);
+    contatore(d) = valore;
+    return Esito::riuscito();
+}
+
+Esito riparaContatori() {
+    Esito primo;
+    for (Archivio a : tuttiGliArchivi()) {
+        const DescrizioneArchivio& d = descrizione(a);
+        // The file's length counts nothing anywhere else: the counter alone says which records
+        // are entries. Here it is the only witness left when the counter is impossible: a
+        // negative value, or one above the records there are, which a deletion interrupted
+        // between its rename and its counter leaves behind. Such a counter would hide every
+        // entry, or show blank items that no command can remove.
+        qint64 presenti = 0;
+        if (Esito e = recordNelFile(d, presenti); !e) {
+            if (primo)
+                primo = e;
+            continue;
+        }
+        const qint16 prima = contatore(d);
+        if (prima >= 0 && prima <= presenti)
+            continue;
+        contatore(d) = static_cast<qint16>(std::min<qint64>(presenti, MAX_VOCI));
+        if (Esito e = scriviContatoreDi(d, contatore(d)); !e && primo)
+            primo = e;
+    }
+    return primo;
+}
+
 Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento& v) {
+    qint16 n = 0;
+    if (Esito e = contatoreInvariato(d, contatore(d), n); !e)
+        return e;
+    if (posizione < 1 || posizione > n)
+        return Esito::errore(QStringLiteral("Voce da sostituire non valida"));
     FileRecord archivio;
     if (Esito e = apriFileDati(archivio, d.nomeFile, d.lunghezzaRecord); !e)
         return e;
-    if (Esito e = archivio.scrivi(posizione, componiRecord(d, v)); !e)
+    QByteArray prima;
+    if (Esito e = archivio.leggi(posizione, prima); !e)
         return e;
+    Esito e = archivio.scrivi(posizione, componiRecord(d, v));
+    if (e)
+        e = archivio.sincronizza();
+    if (!e) {
+        // The entry stays as it was for every reader, as the message will say.
+        archivio.scrivi(posizione, prima);
+        return e;
+    }
     return archivio.chiudi();
 }
 
 Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v) {
-    const int presenti = std::max<int>(contatore(d), 0);
-    if (presenti >= MAX_VOCI)
+    qint16 n = 0;
+    if (Esito e = contatoreInvariato(d, std::max<int>(contatore(d), 0), n); !e)
+        return e;
+    if (n >= MAX_VOCI)
         return Esito::errore(QStringLiteral("L'archivio contiene già %1 voci").arg(MAX_VOCI));
-    const auto nuovo = static_cast<qint16>(presenti + 1);
+    const auto nuovo = static_cast<qint16>(n + 1);
 
+    // The record reaches the disk before the counter that makes it an entry, so a power cut can
+    // leave a record past the counter (never read) but never a counter past the records.
     FileRecord archivio;
     if (Esito e = apriFileDati(archivio, d.nomeFile, d.lunghezzaRecord); !e)
         return e;
+    qint64 lunghezza = 0;
+    if (Esito e = archivio.dimensione(lunghezza); !e)
+        return e;
+    // What a failed save leaves is taken away again, so that "not saved" is the whole truth.
+    const auto annulla = [&](const Esito& e) {
+        if (!archivio.aperto())
+            archivio.apri(percorsoFile(d.nomeFile), d.lunghezzaRecord);
+        if (archivio.aperto() && lunghezza < qint64(nuovo) * d.lunghezzaRecord)
+            archivio.tronca(lunghezza);
+        return e;
+    };
     if (Esito e = archivio.scrivi(nuovo, componiRecord(d, v)); !e)
-        return e;
+        return annulla(e);
+    if (Esito e = archivio.sincronizza(); !e)
+        return annulla(e);
     if (Esito e = archivio.chiudi(); !e)
-        return e;
+        return annulla(e);
     if (Esito e = scriviContatoreDi(d, nuovo); !e)
-        return e;
+        return annulla(e);
     contatore(d) = nuovo;
     return Esito::riuscito();
+}
+
+EsitoCancellazione rimpiazzaArchivio(const DescrizioneArchivio& d, const QByteArray& nuovo,
+                                     qint16 nuovoContatore, const QByteArray& vecchio) {
+    if (Esito e = sostituisciArchivio(d, nuovo); !e)
+        return {EsitoCancellazione::nonFatta, e.motivo};
+    if (Esito e = scriviContatoreDi(d, nuovoContatore); !e) {
+        // "impost" still holds the old counter: put the old archive back so that the two agree.
+        if (sostituisciArchivio(d, vecchio))
+            return {EsitoCancellazione::nonFatta, e.motivo};
+        // Nothing more can be done on disk; memory follows the archive file, which is what the
+        // list is built from. The next start-up brings the counter in line with the file.
+        contatore(d) = nuovoContatore;
+        return {EsitoCancellazione::fattaInParte, e.motivo};
+    }
+    contatore(d) = nuovoContatore;
+    return {};
 }
 
 EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ricerca) {
     const int n = ricerca.letti;
     const int k = ricerca.posizione;
     const qsizetype l = d.lunghezzaRecord;
+    qint16 suDisco = 0;
+    if (Esito e = contatoreInvariato(d, n, suDisco); !e)
+        return {EsitoCancellazione::nonFatta, e.motivo};
     if (k < 1 || k > n || ricerca.blocco.size() != n * l)
         return {EsitoCancellazione::nonFatta, QStringLiteral("Voce da cancellare non valida")};
 
     QByteArray nuovo = ricerca.blocco.left((k - 1) * l);
     nuovo += ricerca.blocco.mid(k * l);
-    if (Esito e = sostituisciArchivio(d, nuovo); !e)
-        return {EsitoCancellazione::nonFatta, e.motivo};
-
     const auto rimasti = static_cast<qint16>(n - 1);
-    if (Esito e = scriviContatoreDi(d, rimasti); !e) {
-        // "impost" still holds n: put the old archive back so that the two agree again.
-        if (sostituisciArchivio(d, ricerca.blocco))
-            return {EsitoCancellazione::nonFatta, e.motivo};
-        // Nothing more can be done on disk; memory follows the archive file, which is what the
-        // list is built from.
-        contatore(d) = rimasti;
-        return {EsitoCancellazione::fattaInParte, e.motivo};
-    }
-    contatore(d) = rimasti;
-    if (rimasti == 0)
-        QFile::remove(percorsoFile(d.nomeFile)); // an empty file holds no entry either
-    return {};
+    EsitoCancellazione esito = rimpiazzaArchivio(d, nuovo, rimasti, ricerca.blocco);
+    if (esito.stato == EsitoCancellazione::fatta && rimasti == 0)
+        elimina(percorsoFile(d.nomeFile)); // an empty file holds no entry either
+    return esito;
 }
 
 EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d) {
     const QString percorso = percorsoFile(d.nomeFile);
     const qint16 prima = contatore(d);
-    if (prima == 0 && !QFileInfo::exists(percorso))
+    if (prima == 0 && !QFileInfo::exists(percorso) && !QFileInfo(percorso).isSymLink())
         return {EsitoCancellazione::nienteDaFare, {}};
 
     if (Esito e = scriviContatoreDi(d, 0); !e)
         return {EsitoCancellazione::nonFatta, e.motivo};
-    if (::unlink(QFile::encodeName(percorso).constData()) != 0 && errno != ENOENT) {
-        const Esito e = erroreDiSistema(QStringLiteral("Impossibile eliminare"), percorso);
+    if (Esito e = elimina(percorso); !e && e.codice != ENOENT) {
         if (scriviContatoreDi(d, prima))
             return {EsitoCancellazione::nonFatta, e.motivo};
         // "impost" says 0 and cannot be changed back: the archive is empty as far as every
@@ -436,6 +517,7 @@ EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d) {
         contatore(d) = 0;
         return {EsitoCancellazione::fattaInParte, e.motivo};
     }
+    sincronizzaCartella(percorsoDati());
     contatore(d) = 0;
     return {};
 }

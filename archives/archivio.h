@@ -94,13 +94,30 @@ Esito cerca(const DescrizioneArchivio& d, const Versamento& v, Ricerca& ricerca,
 // The first record matching a list item's text; `record` is empty when none does.
 Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& record);
 
+// Before a save or a deletion the counter is read again from "impost": another program (or a
+// copy of this one on another computer) may have changed the archive since the lists were
+// filled. The counter must be readable and writable, not negative and no larger than the
+// records in the archive file, or nothing is written at all; the reason names the file.
+// On success the counter in memory is the one on disk; `cambiato` says whether it moved, in
+// which case the list no longer matches the archive.
+Esito rileggiContatore(const DescrizioneArchivio& d, bool& cambiato);
+
+// Start-up, after the counters are read: a counter that is negative or larger than the whole
+// records of its archive is set to that number of records, in memory and in "impost". Returns
+// the first failure; the counters in memory are repaired even when "impost" cannot be written,
+// and every later write checks "impost" again.
+Esito riparaContatori();
+
+// The write operations below check the counter on disk first (as rileggiContatore does) and
+// refuse, changing nothing, when it is not the one in memory.
+
 // Writes the slip over entry `posizione`. Counter and list do not change.
 Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento& v);
 
-// Appends the slip as the new last entry and writes the counter to "impost". The counter in
-// memory changes only when both writes succeeded; a record written past the counter by a
-// failed save is never read. A negative counter (a damaged "impost") counts as an empty
-// archive. Refused when the archive already holds MAX_VOCI entries.
+// Appends the slip as the new last entry and writes the counter to "impost", each synced to
+// disk, the record first. The counter in memory changes only when both writes succeeded; after
+// a failure the archive file is cut back to its old length. Refused when the archive already
+// holds MAX_VOCI entries.
 Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v);
 
 struct EsitoCancellazione {
@@ -117,10 +134,24 @@ struct EsitoCancellazione {
     QString motivo;
 };
 
-// Removes entry ricerca.posizione. The archive without that entry is written completely to
-// "canc", synced to disk, and only then renamed over the archive in one step: at every moment
-// the archive file is either the old one or the new one. The counter is written after the
-// rename; if that fails the old archive is put back the same way.
+// Puts `nuovo` (whole records) in the archive file's place and then `nuovoContatore` into
+// "impost" and memory. The new archive is written completely to "canc", synced to disk, and
+// only then renamed over the archive in one step: at every moment the archive file is either
+// the old one or the new one. If the counter cannot be written the old archive, `vecchio`, is
+// put back the same way. The caller checks the counter on disk first (rileggiContatore).
+EsitoCancellazione rimpiazzaArchivio(const DescrizioneArchivio& d, const QByteArray& nuovo,
+                                     qint16 nuovoContatore, const QByteArray& vecchio);
+
+// Writes `dati` as the whole archive file: written completely to a new "canc", synced to disk,
+// then renamed over the archive in one step and the folder synced. On a failure the archive is
+// as it was and "canc" is removed.
+Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati);
+// Writes the archive's counter into its record of "impost", synced (the counter in memory is
+// the caller's to change).
+Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore);
+
+// Removes entry ricerca.posizione with rimpiazzaArchivio, once the counter on disk is checked
+// to be still the one the search read.
 EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ricerca);
 
 // Empties the archive: counter 0 in "impost" first, then the file goes. A crash in between

@@ -4,7 +4,7 @@
 #include "storage/filerecord.h"
 #include "storage/percorsi.h"
 
-#include <QFile>
+#include <algorithm>
 #include <cstring>
 
 std::vector<RecComune> tabComuni(NUM_COMUNI);
@@ -14,23 +14,22 @@ RecComune decodificaComune(const QByteArray& record) {
 }
 
 Esito caricaComuni() {
-    // Open through FileRecord so a missing file is created empty, then read the part of the
-    // file that holds the first NUM_COMUNI records in one go: same rows as reading them one by
+    // Read only: the program never writes "lista", so a list the user cannot write works too.
+    // A missing one is still created empty, like every data file. The part of the file that
+    // holds the first NUM_COMUNI records is read in one go: the same rows as reading them one by
     // one, without 8304 seeks.
     FileRecord lista;
-    if (Esito e = apriFileDati(lista, NOME_LISTA, LUNGHEZZA_COMUNE); !e)
+    if (Esito e = apriFileDati(lista, NOME_LISTA, LUNGHEZZA_COMUNE, Accesso::lettura); !e)
         return e;
+    qint64 byte = 0;
+    if (Esito e = lista.dimensione(byte); !e)
+        return e;
+    QByteArray dati;
+    if (Esito e = lista.leggiRecord(1, NUM_COMUNI, dati); !e)
+        return e;
+    dati.truncate(std::min<qint64>(byte, dati.size()));
     if (Esito e = lista.chiudi(); !e)
         return e;
-
-    QFile file(percorsoFile(NOME_LISTA));
-    if (!file.open(QIODevice::ReadOnly))
-        return Esito::errore(
-            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
-    const QByteArray dati = file.read(qint64(NUM_COMUNI) * LUNGHEZZA_COMUNE);
-    if (file.error() != QFileDevice::NoError)
-        return Esito::errore(
-            QStringLiteral("Impossibile leggere %1: %2").arg(file.fileName(), file.errorString()));
 
     std::vector<RecComune> righe(NUM_COMUNI);
     const qsizetype interi = dati.size() / LUNGHEZZA_COMUNE;

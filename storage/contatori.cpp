@@ -18,7 +18,7 @@ QByteArray recordContatore(qint16 valore) {
 
 Esito leggiContatori() {
     FileRecord file;
-    if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST); !e)
+    if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST, Accesso::lettura); !e)
         return e;
     qint16* contatori[] = {&nEsecutori, &nIntestati, &nCausali};
     QByteArray record;
@@ -30,12 +30,37 @@ Esito leggiContatori() {
     return file.chiudi();
 }
 
+Esito leggiContatore(int numeroRecord, qint16& valore) {
+    FileRecord file;
+    if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST); !e)
+        return e;
+    QByteArray record;
+    if (Esito e = file.leggi(numeroRecord, record); !e)
+        return e;
+    valore = leggiIntero(record, 0);
+    return file.chiudi();
+}
+
 Esito scriviContatore(int numeroRecord, qint16 valore) {
     FileRecord file;
     if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST); !e)
         return e;
-    if (Esito e = file.scrivi(numeroRecord, recordContatore(valore)); !e)
+    QByteArray prima;
+    if (Esito e = file.leggi(numeroRecord, prima); !e)
         return e;
+    qint64 lunghezza = 0;
+    if (Esito e = file.dimensione(lunghezza); !e)
+        return e;
+    if (Esito e = file.scrivi(numeroRecord, recordContatore(valore)); !e)
+        return e; // write(2) failed: nothing of it reached the file
+    if (Esito e = file.sincronizza(); !e) {
+        // The new value is in the system's cache and every reader would see it: put the old one
+        // back (and the old length, if the record was new), so that "not written" stays true.
+        file.scrivi(numeroRecord, prima);
+        if (lunghezza < qint64(numeroRecord) * LUNGHEZZA_IMPOST)
+            file.tronca(lunghezza);
+        return e;
+    }
     return file.chiudi();
 }
 
@@ -47,5 +72,7 @@ Esito scriviContatori(const QString& nomeFile) {
     for (int n = 1; n <= 3; ++n)
         if (Esito e = file.scrivi(n, recordContatore(valori[n - 1])); !e)
             return e;
+    if (Esito e = file.sincronizza(); !e)
+        return e;
     return file.chiudi();
 }

@@ -18,7 +18,12 @@ inline constexpr int RECORD_CAUSALI = 3;
 // Reads the three counters from "impost" (a missing file is created and gives zeros). On a
 // failure the counters read so far keep their new value, the others are left as they were.
 Esito leggiContatori();
-// Writes one counter into its record of "impost", leaving the other records untouched.
+// Reads one counter from "impost" as it is on disk now. The file is opened for writing too, so
+// a counter that could not be written back is reported here, before anything else is written.
+Esito leggiContatore(int numeroRecord, qint16& valore);
+// Writes one counter into its record of "impost", leaving the other records untouched, and
+// forces it to the disk. When the sync fails the old value is written back, so that a failure
+// reported here means the counter as any reader sees it has not changed.
 Esito scriviContatore(int numeroRecord, qint16 valore);
 // Writes all three counters as they stand in memory into `nomeFile` (start-up's fallback file).
 Esito scriviContatori(const QString& nomeFile);

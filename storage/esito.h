@@ -7,8 +7,10 @@
 struct Esito {
     bool ok = true;
     QString motivo;
+    int codice = 0; // the errno value behind a failure of the system, when there is one
 
     static Esito riuscito() { return {}; }
-    static Esito errore(const QString& motivo) { return {false, motivo}; }
+    static Esito diSistema(const QString& motivo, int codice) { return {false, motivo, codice}; }
+    static Esito errore(const QString& motivo) { return {false, motivo, 0}; }
     explicit operator bool() const { return ok; }
 };

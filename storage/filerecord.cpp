@@ -2,41 +2,27 @@
 
 #include "storage/percorsi.h"
 
-FileRecord::~FileRecord() {
-    if (m_file.isOpen())
-        m_file.close();
-}
+#include <algorithm>
 
-Esito FileRecord::fallito(const QString& cosa) {
-    return Esito::errore(
-        QStringLiteral("%1 %2: %3").arg(cosa, m_file.fileName(), m_file.errorString()));
-}
-
-Esito FileRecord::apri(const QString& percorso, int lunghezzaRecord) {
-    if (m_file.isOpen())
-        m_file.close();
+Esito FileRecord::apri(const QString& percorso, int lunghezzaRecord, Accesso accesso) {
+    m_file = Descrittore();
     m_lunghezza = lunghezzaRecord;
-    m_file.setFileName(percorso);
-    if (!m_file.open(QIODevice::ReadWrite))
-        return fallito(QStringLiteral("Impossibile aprire"));
-    m_file.unsetError();
-    return Esito::riuscito();
+    m_percorso = percorso;
+    return apriRegolare(percorso, accesso, m_file);
 }
 
 Esito FileRecord::leggi(int n, QByteArray& record) {
-    record = QByteArray(m_lunghezza, '\0');
-    if (n < 1)
-        return Esito::errore(QStringLiteral("Numero di record non valido: %1").arg(n));
-    const qint64 inizio = qint64(n - 1) * m_lunghezza;
-    if (inizio >= m_file.size())
-        return Esito::riuscito();
-    if (!m_file.seek(inizio))
-        return fallito(QStringLiteral("Impossibile leggere"));
-    const qint64 letti = m_file.read(record.data(), m_lunghezza);
-    if (letti < 0)
-        return fallito(QStringLiteral("Impossibile leggere"));
-    // A short read at the end leaves the rest of the record as zero bytes.
-    return Esito::riuscito();
+    return leggiRecord(n, 1, record);
+}
+
+Esito FileRecord::leggiRecord(int primo, int quanti, QByteArray& blocco) {
+    blocco = QByteArray(qsizetype(std::max(quanti, 0)) * m_lunghezza, '\0');
+    if (primo < 1)
+        return Esito::errore(QStringLiteral("Numero di record non valido: %1").arg(primo));
+    qint64 letti = 0;
+    // A short read at the end leaves the rest as zero bytes.
+    return leggiDa(m_file.fd(), m_percorso, blocco.data(), blocco.size(),
+                   qint64(primo - 1) * m_lunghezza, letti);
 }
 
 Esito FileRecord::scrivi(int n, const QByteArray& record) {
@@ -44,25 +30,35 @@ Esito FileRecord::scrivi(int n, const QByteArray& record) {
         return Esito::errore(QStringLiteral("Numero di record non valido: %1").arg(n));
     QByteArray dati = record.left(m_lunghezza);
     dati.append(m_lunghezza - dati.size(), '\0');
-    const qint64 inizio = qint64(n - 1) * m_lunghezza;
-    if (inizio > m_file.size() && !m_file.resize(inizio))
-        return fallito(QStringLiteral("Impossibile scrivere"));
-    if (!m_file.seek(inizio) || m_file.write(dati) != dati.size())
-        return fallito(QStringLiteral("Impossibile scrivere"));
-    return Esito::riuscito();
+    // pwrite past the end extends the file and the gap reads as zero.
+    return scriviIn(m_file.fd(), m_percorso, dati.constData(), dati.size(),
+                    qint64(n - 1) * m_lunghezza);
+}
+
+Esito FileRecord::sincronizza() {
+    return ::sincronizza(m_file.fd(), m_percorso);
+}
+
+Esito FileRecord::dimensione(qint64& byte) {
+    return ::dimensione(m_file.fd(), m_percorso, byte);
+}
+
+Esito FileRecord::recordInteri(qint64& quanti) {
+    qint64 byte = 0;
+    Esito e = dimensione(byte);
+    quanti = byte / m_lunghezza;
+    return e;
+}
+
+Esito FileRecord::tronca(qint64 lunghezza) {
+    return ::tronca(m_file.fd(), m_percorso, lunghezza);
 }
 
 Esito FileRecord::chiudi() {
-    if (!m_file.isOpen())
-        return Esito::riuscito();
-    const bool scaricato = m_file.flush();
-    Esito esito = scaricato ? Esito::riuscito() : fallito(QStringLiteral("Impossibile scrivere"));
-    m_file.close();
-    if (esito && m_file.error() != QFileDevice::NoError)
-        esito = fallito(QStringLiteral("Impossibile scrivere"));
-    return esito;
+    return m_file.chiudi(m_percorso);
 }
 
-Esito apriFileDati(FileRecord& file, const QString& nomeFile, int lunghezzaRecord) {
-    return file.apri(percorsoFile(nomeFile), lunghezzaRecord);
+Esito apriFileDati(FileRecord& file, const QString& nomeFile, int lunghezzaRecord,
+                   Accesso accesso) {
+    return file.apri(percorsoFile(nomeFile), lunghezzaRecord, accesso);
 }

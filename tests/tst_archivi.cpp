@@ -4,6 +4,7 @@
 #include "archives/elenco.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
+#include "storage/disco.h"
 #include "storage/ordinealfabetico.h"
 #include "storage/percorsi.h"
 
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +110,29 @@ void fotografa(const QString& da, const QString& a) {
         QFile::copy(fi.filePath(), a + QLatin1Char('/') + fi.fileName());
 }
 
+// What a data directory holds: each entry's name, kind and content (regular files only; a pipe
+// is never opened), to compare the directory before and after an operation.
+QStringList statoCartella(const QString& cartella) {
+    QStringList stato;
+    for (const QFileInfo& fi : QDir(cartella).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        QString riga = fi.fileName() + QLatin1Char(' ');
+        if (fi.isSymLink())
+            riga += QStringLiteral("link ") + fi.symLinkTarget();
+        else if (fi.isDir())
+            riga += QStringLiteral("dir");
+        else if (!fi.isFile())
+            riga += QStringLiteral("special");
+        else {
+            QFile f(fi.filePath());
+            riga += f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex())
+                                                : QStringLiteral("?");
+        }
+        stato << riga;
+    }
+    return stato;
+}
+
 const QByteArray R1 =
     esec(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("Via Roma 1"),
          QStringLiteral("00100"), QStringLiteral("Roma"));
@@ -134,8 +160,12 @@ private slots:
         impostaPercorsoDati(m_dir->path());
         nEsecutori = nIntestati = nCausali = 0;
         sondaArchivi = {};
+        togliGuasti();
     }
-    void cleanup() { sondaArchivi = {}; }
+    void cleanup() {
+        sondaArchivi = {};
+        togliGuasti();
+    }
 
     // --- Records, list texts, keys -------------------------------------------------------
 
@@ -460,31 +490,38 @@ private slots:
         QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R3);
     }
 
-    // A damaged "impost" with a negative counter means an empty archive: the next save becomes
-    // entry 1 and mends the counter, instead of writing at an impossible record number.
+    // A damaged "impost" with a negative counter hides the entries but never decides where a
+    // record goes: the save is refused, then start-up's repair counts the whole records and the
+    // next save becomes entry 3.
     void contatoreNegativoPoiSalvataggio() {
         prepara(R1 + R2, -5, {}, 0, {}, 0);
         QCOMPARE(voci(esecutori()), QStringList());
-        QCOMPARE(posizione(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario"))),
-                 0);
-        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Verdi"), QString(),
-                                               QStringLiteral("Piazza Duomo"),
-                                               QStringLiteral("20121"), QStringLiteral("Milano")))
-                    .ok);
-        QCOMPARE(nEsecutori, qint16(1));
-        QCOMPARE(contenuto(NOME_IMPOST), impost(1, 0, 0));
-        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(95), R3);
-        QCOMPARE(voci(esecutori()), QStringList{"Verdi"});
+        const Versamento verdi =
+            slipEsec(QStringLiteral("Verdi"), QString(), QStringLiteral("Piazza Duomo"),
+                     QStringLiteral("20121"), QStringLiteral("Milano"));
+        QVERIFY(!aggiungi(esecutori(), verdi).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2);
+        QCOMPARE(contenuto(NOME_IMPOST), impost(-5, 0, 0));
+
+        QVERIFY(riparaContatori().ok);
+        QCOMPARE(nEsecutori, qint16(2));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(2, 0, 0));
+        QVERIFY(aggiungi(esecutori(), verdi).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + R3);
+        QCOMPARE(voci(esecutori()), (QStringList{"Rossi   Mario", "Bianchi   Anna", "Verdi"}));
     }
 
     void archivioPienoRifiutato() {
         nCausali = MAX_VOCI;
         scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI));
+        // MAX_VOCI blank records, so that the counter is a believable one.
+        scriviFile(NOME_ARCHCAUSALI, {});
+        QVERIFY(QFile::resize(percorsoFile(NOME_ARCHCAUSALI), qint64(MAX_VOCI) * 160));
         const Esito e = aggiungi(causali(), slipCaus(QStringLiteral("Una in più")));
         QVERIFY(!e.ok);
         QCOMPARE(nCausali, qint16(MAX_VOCI));
         QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, MAX_VOCI));
-        QCOMPARE(contenuto(NOME_ARCHCAUSALI), QByteArray("<assente>"));
+        QCOMPARE(QFileInfo(percorsoFile(NOME_ARCHCAUSALI)).size(), qint64(MAX_VOCI) * 160);
     }
 
     // --- Deleting one entry --------------------------------------------------------------------
@@ -615,8 +652,8 @@ private slots:
             QCOMPARE(contenuto(NOME_IMPOST), impostAtteso);
             return;
         }
-        // The record may have reached the file, past the counter, where nothing reads it.
-        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(2 * 95), R1 + R2);
+        // Not even a record past the counter is left behind.
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2);
         if (guasto == "contatore-simulato")
             QCOMPARE(contenuto(NOME_IMPOST), impostAtteso);
         // Once the fault is gone the same save takes the same place.
@@ -635,6 +672,7 @@ private slots:
         QTest::addColumn<QString>("guasto");
         QTest::newRow("canc is a directory") << "canc-cartella";
         QTest::newRow("disk full writing canc") << "canc-pieno";
+        QTest::newRow("disk full writing the counter") << "contatore-pieno";
         QTest::newRow("rename fails") << "rinomina";
         QTest::newRow("impost is a directory") << "impost-cartella";
         QTest::newRow("counter write fails") << "contatore";
@@ -647,7 +685,9 @@ private slots:
         if (guasto == "canc-cartella")
             QVERIFY(QDir().mkdir(canc));
         else if (guasto == "canc-pieno")
-            QVERIFY(QFile::link("/dev/full", canc));
+            iniettaGuasto(OperazioneDisco::scrittura, 1, ENOSPC);
+        else if (guasto == "contatore-pieno")
+            iniettaGuasto(OperazioneDisco::scrittura, 2, ENOSPC); // after the one of "canc"
         else if (guasto == "rinomina")
             sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::rinominaCanc; };
         else if (guasto == "impost-cartella")
@@ -726,10 +766,10 @@ private slots:
         QTest::newRow("canc written, not renamed")
             << int(PassoArchivio::rinominaCanc)
             << QStringList{"Rossi   Mario", "Bianchi   Anna", "Verdi"};
-        // The archive is already the new one while "impost" still counts the old length: the
-        // missing record reads blank, nothing is lost.
+        // The archive is already the new one while "impost" still counts the old length:
+        // start-up sets the counter to the records there are, so no blank item appears.
         QTest::newRow("renamed, counter not written")
-            << int(PassoArchivio::scriviContatore) << QStringList{"Rossi   Mario", "Verdi", ""};
+            << int(PassoArchivio::scriviContatore) << QStringList{"Rossi   Mario", "Verdi"};
     }
     void crashDuranteLaCancellazione() {
         QFETCH(int, passo);
@@ -755,6 +795,7 @@ private slots:
 
         impostaPercorsoDati(copia);
         QVERIFY(leggiContatori().ok);
+        QVERIFY(riparaContatori().ok);
         QCOMPARE(voci(esecutori()), dopoIlRiavvio);
         // The next deletion from the state the crash left works normally; a leftover "canc"
         // does not get in its way.
@@ -783,6 +824,241 @@ private slots:
         QCOMPARE(voci(esecutori()), (QStringList{"Rossi   Mario", "Bianchi   Anna"}));
         QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString())).ok);
         QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + esec(QStringLiteral("Neri"), QString()));
+    }
+    // --- Faults injected one at a time ------------------------------------------------------
+
+    // Every system call a save, a replacement or a deletion makes that can fail, failing once
+    // with the error a full disk, a read-only folder or a broken disk gives: the failure is
+    // reported and the data directory is byte for byte as before. The same operation then
+    // succeeds, so nothing left behind is in its way.
+    void guastoIniettato_data() {
+        QTest::addColumn<QString>("operazione");
+        QTest::addColumn<int>("chiamata");
+        QTest::addColumn<int>("volta");
+        QTest::addColumn<int>("codice");
+        struct Riga {
+            const char* nome;
+            OperazioneDisco chiamata;
+            int volta;
+            int codice;
+        };
+        const std::vector<std::pair<QString, std::vector<Riga>>> tabella = {
+            {"salva",
+             {{"impost not writable", OperazioneDisco::apertura, 1, EACCES},
+              {"archive not writable", OperazioneDisco::apertura, 2, EROFS},
+              {"impost not writable at the counter", OperazioneDisco::apertura, 3, EACCES},
+              {"disk full at the record", OperazioneDisco::scrittura, 1, ENOSPC},
+              {"disk full at the counter", OperazioneDisco::scrittura, 2, ENOSPC},
+              {"sync of the archive fails", OperazioneDisco::sincronizzazione, 1, EIO},
+              {"sync of impost fails", OperazioneDisco::sincronizzazione, 2, EIO}}},
+            {"sostituisci",
+             {{"impost not writable", OperazioneDisco::apertura, 1, EACCES},
+              {"archive not writable", OperazioneDisco::apertura, 2, EROFS},
+              {"disk full at the record", OperazioneDisco::scrittura, 1, ENOSPC},
+              {"sync of the archive fails", OperazioneDisco::sincronizzazione, 1, EIO}}},
+            {"cancella",
+             {{"impost not writable", OperazioneDisco::apertura, 1, EACCES},
+              {"old canc cannot be removed", OperazioneDisco::eliminazione, 1, EIO},
+              {"canc cannot be created", OperazioneDisco::apertura, 2, ENOSPC},
+              {"disk full writing canc", OperazioneDisco::scrittura, 1, ENOSPC},
+              {"sync of canc fails", OperazioneDisco::sincronizzazione, 1, EIO},
+              {"rename fails", OperazioneDisco::rinomina, 1, EIO},
+              {"impost not writable at the counter", OperazioneDisco::apertura, 3, EACCES},
+              {"disk full at the counter", OperazioneDisco::scrittura, 2, ENOSPC},
+              {"sync of impost fails", OperazioneDisco::sincronizzazione, 3, EIO}}},
+        };
+        for (const auto& [operazione, righe] : tabella)
+            for (const Riga& r : righe)
+                QTest::addRow("%s: %s", qPrintable(operazione), r.nome)
+                    << operazione << int(r.chiamata) << r.volta << r.codice;
+    }
+    void guastoIniettato() {
+        QFETCH(QString, operazione);
+        QFETCH(int, chiamata);
+        QFETCH(int, volta);
+        QFETCH(int, codice);
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        const QStringList prima = statoCartella(m_dir->path());
+        const Versamento bianchi = slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna"),
+                                            QStringLiteral("Via Nuova 3"));
+        const Versamento neri = slipEsec(QStringLiteral("Neri"), QString());
+        const auto esegui = [&]() -> Esito {
+            if (operazione == "salva")
+                return aggiungi(esecutori(), neri);
+            if (operazione == "sostituisci")
+                return sostituisci(esecutori(), 2, bianchi);
+            const EsitoCancellazione c = cancellaChiave(esecutori(), bianchi);
+            if (c.stato == EsitoCancellazione::fatta)
+                return Esito::riuscito();
+            return Esito::errore(c.motivo.isEmpty() ? QStringLiteral("?") : c.motivo);
+        };
+
+        iniettaGuasto(OperazioneDisco(chiamata), volta, codice);
+        const Esito e = esegui();
+        QVERIFY(!e.ok);
+        QVERIFY2(e.motivo.contains(descriviErrore(codice)), qPrintable(e.motivo));
+        QCOMPARE(statoCartella(m_dir->path()), prima);
+        QCOMPARE(nEsecutori, qint16(3));
+
+        togliGuasti();
+        QVERIFY(esegui().ok);
+        const QByteArray dopo = operazione == "salva"
+                                    ? R1 + R2 + R3 + esec(QStringLiteral("Neri"), QString())
+                                : operazione == "sostituisci"
+                                    ? R1 +
+                                          esec(QStringLiteral("Bianchi"), QStringLiteral("Anna"),
+                                               QStringLiteral("Via Nuova 3")) +
+                                          R3
+                                    : R1 + R3;
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), dopo);
+        QCOMPARE(contenuto(NOME_IMPOST), impost(qint16(dopo.size() / 95), 0, 0));
+    }
+
+    // A counter that cannot be trusted never decides where a record is written: the save or
+    // deletion is refused, the reason names "impost", and the directory does not change.
+    void contatoreInaffidabile_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<bool>("salvataggio");
+        for (const char* g :
+             {"impost is a directory", "impost is a named pipe", "impost cannot be written",
+              "negative counter (ff ff)", "counter above the records"}) {
+            QTest::addRow("save, %s", g) << QString::fromLatin1(g) << true;
+            QTest::addRow("delete, %s", g) << QString::fromLatin1(g) << false;
+        }
+    }
+    void contatoreInaffidabile() {
+        QFETCH(QString, guasto);
+        QFETCH(bool, salvataggio);
+        scriviFile(NOME_ARCHESECUTORI, R1 + R2 + R3);
+        nEsecutori = 3; // as start-up read it
+        const QString imp = percorsoFile(NOME_IMPOST);
+        if (guasto.contains("directory"))
+            QVERIFY(QDir().mkdir(imp));
+        else if (guasto.contains("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(imp).constData(), 0666), 0);
+        else if (guasto.contains("written")) {
+            scriviFile(NOME_IMPOST, impost(3, 0, 0));
+            iniettaGuasto(OperazioneDisco::apertura, 1, EACCES, true);
+        } else {
+            const qint16 valore = guasto.contains("negative") ? -1 : 4;
+            scriviFile(NOME_IMPOST, impost(valore, 0, 0));
+            nEsecutori = valore;
+        }
+        const QStringList prima = statoCartella(m_dir->path());
+        QString motivo;
+        if (salvataggio) {
+            const Esito e = aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString()));
+            QVERIFY(!e.ok);
+            motivo = e.motivo;
+        } else {
+            Ricerca r;
+            QVERIFY(
+                cerca(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")), r)
+                    .ok);
+            const EsitoCancellazione c = cancellaVoce(esecutori(), r);
+            QCOMPARE(c.stato, EsitoCancellazione::nonFatta);
+            motivo = c.motivo;
+        }
+        QVERIFY2(motivo.contains(imp), qPrintable(motivo));
+        QCOMPARE(statoCartella(m_dir->path()), prima);
+        bool cambiato = false;
+        QVERIFY(!rileggiContatore(esecutori(), cambiato).ok);
+    }
+
+    // Start-up sets an impossible counter to the whole records its archive holds and writes it
+    // back; a possible one stays, even with records past it.
+    void riparazioneAllAvvio_data() {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<qint16>("contatore");
+        QTest::addColumn<qint16>("riparato");
+        QTest::newRow("negative") << R1 + R2 << qint16(-1) << qint16(2);
+        QTest::newRow("most negative") << R1 << qint16(-32768) << qint16(1);
+        QTest::newRow("one above, from an interrupted deletion")
+            << R1 + R2 << qint16(3) << qint16(2);
+        QTest::newRow("torn last record does not count")
+            << R1 + R2.left(50) << qint16(2) << qint16(1);
+        QTest::newRow("no archive file") << QByteArray("<assente>") << qint16(4) << qint16(0);
+        QTest::newRow("records past the counter stay unread") << R1 + R2 << qint16(1) << qint16(1);
+    }
+    void riparazioneAllAvvio() {
+        QFETCH(QByteArray, archivio);
+        QFETCH(qint16, contatore);
+        QFETCH(qint16, riparato);
+        if (archivio != "<assente>")
+            scriviFile(NOME_ARCHESECUTORI, archivio);
+        scriviFile(NOME_IMPOST, impost(contatore, 1, 0));
+        scriviFile(NOME_ARCHINTESTATI, I1);
+        QVERIFY(leggiContatori().ok);
+        QVERIFY(riparaContatori().ok);
+        QCOMPARE(nEsecutori, riparato);
+        QCOMPARE(nIntestati, qint16(1));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(riparato, 1, 0));
+        QCOMPARE(esiste(NOME_ARCHESECUTORI), archivio != "<assente>");
+    }
+
+    // "canc" is never written through: a symbolic link by that name is replaced by a new file,
+    // its target stays untouched and the archive stays a regular file.
+    void cancSimbolicoNonSeguito() {
+        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
+        const QString vittima = m_dir->path() + QStringLiteral("/vittima");
+        scriviFile(QStringLiteral("/vittima"), "intatto");
+        QVERIFY(QFile::link(vittima, percorsoFile(NOME_CANC)));
+        QCOMPARE(
+            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna")))
+                .stato,
+            EsitoCancellazione::fatta);
+        QCOMPARE(contenuto(QStringLiteral("/vittima")), QByteArray("intatto"));
+        const QFileInfo archivio(percorsoFile(NOME_ARCHESECUTORI));
+        QVERIFY(!archivio.isSymLink());
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R3);
+        QVERIFY(!QFileInfo(percorsoFile(NOME_CANC)).isSymLink() && !esiste(NOME_CANC));
+    }
+
+    // Another writer appends while our counters are those of start-up: our save and deletion
+    // are refused instead of overwriting its entry; read again, the counter lets both stand.
+    void unAltroScrittore() {
+        prepara(R1 + R2, 2, {}, 0, {}, 0);
+        scriviFile(NOME_ARCHESECUTORI, R1 + R2 + R3);
+        scriviFile(NOME_IMPOST, impost(3, 0, 0));
+        const QStringList prima = statoCartella(m_dir->path());
+
+        const Versamento neri = slipEsec(QStringLiteral("Neri"), QString());
+        QVERIFY(!aggiungi(esecutori(), neri).ok);
+        Ricerca r;
+        QVERIFY(
+            cerca(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")), r).ok);
+        QCOMPARE(cancellaVoce(esecutori(), r).stato, EsitoCancellazione::nonFatta);
+        QCOMPARE(statoCartella(m_dir->path()), prima);
+
+        bool cambiato = false;
+        QVERIFY(rileggiContatore(esecutori(), cambiato).ok);
+        QVERIFY(cambiato);
+        QCOMPARE(nEsecutori, qint16(3));
+        QVERIFY(aggiungi(esecutori(), neri).ok);
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + R3 + esec(QStringLiteral("Neri")));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(4, 0, 0));
+    }
+
+    // An archive that is a named pipe: every operation answers at once with a reason.
+    void archivioCheNonEUnFile() {
+        scriviFile(NOME_IMPOST, impost(2, 0, 0));
+        QVERIFY(leggiContatori().ok);
+        const QString archivio = percorsoFile(NOME_ARCHESECUTORI);
+        QCOMPARE(::mkfifo(QFile::encodeName(archivio).constData(), 0666), 0);
+        QElapsedTimer tempo;
+        tempo.start();
+        QStringList v;
+        QVERIFY(!vociElenco(esecutori(), v).ok);
+        QByteArray record;
+        QVERIFY(!trovaVoce(esecutori(), QStringLiteral("Rossi"), record).ok);
+        Ricerca r;
+        QVERIFY(!cerca(esecutori(), slipEsec(QStringLiteral("Rossi"), QString()), r).ok);
+        const Esito e = aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString()));
+        QVERIFY(!e.ok);
+        QVERIFY2(e.motivo.contains(archivio), qPrintable(e.motivo));
+        QVERIFY(!riparaContatori().ok);
+        QCOMPARE(nEsecutori, qint16(2)); // nothing to count it by: left as it was
+        QVERIFY(tempo.elapsed() < 5000);
     }
 };
 

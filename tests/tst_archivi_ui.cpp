@@ -142,10 +142,12 @@ private slots:
         QTest::newRow("no impost: placeholders")
             << QByteArray() << QStringList{NESSUN_SOGGETTO} << QStringList{NESSUN_SOGGETTO}
             << QStringList{NESSUNA_CAUSALE};
-        QTest::newRow("negative counters: empty lists")
-            << impost(-1, -2, -32768) << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("counters past the files: blank items")
-            << impost(2, 3, 1) << QStringList{"", "Rossi"} << QStringList{"ACI", "", ""}
+        // Start-up sets impossible counters to the records the files hold.
+        QTest::newRow("negative counters: the entries there are")
+            << impost(-1, -2, -32768) << QStringList{"Rossi"} << QStringList{"ACI"}
+            << QStringList{"Bollo"};
+        QTest::newRow("counters past the files: no blank items")
+            << impost(2, 3, 1) << QStringList{"Rossi"} << QStringList{"ACI"}
             << QStringList{"Bollo"};
     }
     void elenchiSecondoIContatori() {
@@ -558,26 +560,37 @@ private slots:
         QTest::addColumn<QString>("inIntralcio");
         QTest::addColumn<bool>("allaDomanda");
         QTest::addColumn<QString>("inizio");
+        QTest::addColumn<bool>("domanda"); // the command's question comes before the failure
         QTest::newRow("save payer, archive unusable")
-            << "mnuminsesec" << NOME_ARCHESECUTORI << false << "I dati non sono stati salvati";
+            << "mnuminsesec" << NOME_ARCHESECUTORI << false << "I dati non sono stati salvati"
+            << false;
         QTest::newRow("save reason, impost unusable")
-            << "mnuminscaus" << NOME_IMPOST << false << "I dati non sono stati salvati";
+            << "mnuminscaus" << NOME_IMPOST << false << "I dati non sono stati salvati" << false;
         QTest::newRow("replace account holder, archive unusable")
-            << "mnuminsint" << NOME_ARCHINTESTATI << true << "I dati non sono stati salvati";
+            << "mnuminsint" << NOME_ARCHINTESTATI << true << "I dati non sono stati salvati"
+            << true;
+        QTest::newRow("replace account holder, impost unusable")
+            << "mnuminsint" << NOME_IMPOST << true << "I dati non sono stati salvati" << true;
         QTest::newRow("delete payer, canc unusable")
-            << "mnumesec" << NOME_CANC << false << "La voce non è stata cancellata";
+            << "mnumesec" << NOME_CANC << false << "La voce non è stata cancellata" << true;
         QTest::newRow("delete payer, archive unusable")
-            << "mnumesec" << NOME_ARCHESECUTORI << true << "La voce non è stata cancellata";
+            << "mnumesec" << NOME_ARCHESECUTORI << true << "La voce non è stata cancellata" << true;
+        // The counter is read again before the question: a question whose answer cannot be
+        // carried out is not asked.
         QTest::newRow("delete reason, impost unusable")
-            << "mnumcausal" << NOME_IMPOST << false << "La voce non è stata cancellata";
+            << "mnumcausal" << NOME_IMPOST << false << "La voce non è stata cancellata" << false;
+        QTest::newRow("delete reason, impost unusable at the question")
+            << "mnumcausal" << NOME_IMPOST << true << "La voce non è stata cancellata" << true;
         QTest::newRow("empty account holders, impost unusable")
-            << "mnumcancintest" << NOME_IMPOST << false << "L'elenco non è stato cancellato";
+            << "mnumcancintest" << NOME_IMPOST << false << "L'elenco non è stato cancellato"
+            << true;
     }
     void guastoLasciaTuttoComEra() {
         QFETCH(QString, comando);
         QFETCH(QString, inIntralcio);
         QFETCH(bool, allaDomanda);
         QFETCH(QString, inizio);
+        QFETCH(bool, domanda);
         archiviTipici();
         auto p = avvia();
         // The slip names entries already in the archives where the command needs one.
@@ -604,8 +617,6 @@ private slots:
 
         p->d.risposte = {true};
         p->w.findChild<QAction*>(comando)->trigger();
-        // Saving a new entry asks nothing; every other command asks first.
-        const bool domanda = comando != "mnuminsesec" && comando != "mnuminscaus";
         QCOMPARE(p->d.messaggi.size(), domanda ? 2 : 1);
         QCOMPARE(p->d.messaggi.first().tipo, domanda ? "domanda" : "avviso");
         const M ultimo = p->d.messaggi.last();
@@ -622,9 +633,52 @@ private slots:
         QVERIFY(!QFile::exists(percorsoFile(NOME_CANC)));
     }
 
-    void elencoPieno() {
+    // "impost" could not be read at start-up, so the counters are 0 and the lists show their
+    // placeholders. The first save must not take the place of the first entry, and the message
+    // says what is true: nothing was written.
+    void impostIlleggibileAllAvvio() {
+        archiviTipici();
+        const QString imp = QDir::currentPath() + NOME_IMPOST;
+        QVERIFY(QFile::remove(imp) && QDir().mkpath(imp + "/x"));
         auto p = avvia();
-        nCausali = MAX_VOCI;
+        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+        const QByteArray archivio = contenuto(NOME_ARCHESECUTORI);
+        p->compila({{Campo::cognome, "Neri"}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(p->d.messaggi.size(), 1);
+        QCOMPARE(p->d.messaggi[0].titolo, ATTENZIONE);
+        QVERIFY2(p->d.messaggi[0].testo.startsWith(
+                     "I dati non sono stati salvati e nessun file è stato modificato.") &&
+                     p->d.messaggi[0].testo.contains(imp),
+                 qPrintable(p->d.messaggi[0].testo));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), archivio);
+        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+    }
+
+    // Another program appended a payer after start-up: the save reads the counter again, the
+    // list shows that payer too, and the new one goes after it.
+    void archivioCambiatoDaAltri() {
+        archiviTipici();
+        auto p = avvia();
+        scriviFile(NOME_ARCHESECUTORI, contenuto(NOME_ARCHESECUTORI) + esec("Neri", "Ada"));
+        scriviFile(NOME_IMPOST, impost(8, 2, 2));
+        p->compila({{Campo::cognome, "Bruni"}});
+        p->w.mnuminsesec->trigger();
+        QCOMPARE(p->d.messaggi.size(), 0);
+        QCOMPARE(nEsecutori, qint16(9));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(7 * 95), esec("Neri", "Ada") + esec("Bruni"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(9, 2, 2));
+        const QStringList elenco = testi(p->inf->lstElenco);
+        QVERIFY(elenco.contains("Neri   Ada") && elenco.contains("Bruni"));
+        QCOMPARE(elenco.size(), 9);
+    }
+
+    void elencoPieno() {
+        scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI));
+        // MAX_VOCI blank records behind the counter.
+        scriviFile(NOME_ARCHCAUSALI, {});
+        QVERIFY(QFile::resize(QDir::currentPath() + NOME_ARCHCAUSALI, qint64(MAX_VOCI) * 160));
+        auto p = avvia();
         p->compila({{Campo::causale1, "Una di troppo"}});
         const QStringList prima = testi(p->inf->lstElenco3);
         p->w.mnuminscaus->trigger();
@@ -633,7 +687,7 @@ private slots:
         QVERIFY(p->d.messaggi.first().testo.contains("32767"));
         QCOMPARE(nCausali, qint16(MAX_VOCI));
         QCOMPARE(testi(p->inf->lstElenco3), prima);
-        QCOMPARE(contenuto(NOME_IMPOST), QByteArray()); // untouched since start-up made it
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, MAX_VOCI));
     }
 };
 

@@ -5,7 +5,9 @@
 #include "app/frmpcc.h"
 #include "app/traduzioni.h"
 #include "dialoghiprova.h"
+#include "recordarchivi.h"
 #include "slip/frminf.h"
+#include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
@@ -203,6 +207,54 @@ private slots:
         QCOMPARE(m_d.messaggi[1].testo, FrmMDI::testoErroreAvvio);
         QVERIFY(!m_mdi->isVisible());
         QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
+    }
+
+    // A second copy on the same data folder says so and ends before it shows or reads anything;
+    // once the first has gone, the program starts normally.
+    void secondaCopia() {
+        auto prima = std::make_unique<BloccoCartellaDati>();
+        QCOMPARE(prima->prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        QVERIFY(!avvia());
+        QCOMPARE(m_d.messaggi.size(), 1);
+        QCOMPARE(m_d.messaggi[0].tipo, QStringLiteral("avviso"));
+        QCOMPARE(m_d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(m_d.messaggi[0].testo, FrmMDI::testoGiaAperto.arg(m_dir->path()));
+        QVERIFY(!m_mdi->isVisible());
+        QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
+        QVERIFY(!QFile::exists(file(NOME_LISTA))); // nothing read, nothing created
+
+        prima.reset();
+        m_d.messaggi.clear();
+        QVERIFY(avvia());
+        QVERIFY(m_d.messaggi.isEmpty());
+        // And now this copy keeps the next one out.
+        BloccoCartellaDati terza;
+        QCOMPARE(terza.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
+
+    // "lista" as a named pipe must not hang start-up: it takes the missing-file path.
+    void listaCheNonEUnFile() {
+        QCOMPARE(::mkfifo(QFile::encodeName(file(NOME_LISTA)).constData(), 0666), 0);
+        m_d.risposte = {false};
+        QVERIFY(!avvia());
+        QCOMPARE(m_d.testi(), QStringList{FrmMDI::testoErroreAvvio});
+    }
+
+    // Counters that cannot be right are set to the records there are and written back, so no
+    // entry hides and no blank item appears.
+    void contatoriRiparati() {
+        using namespace recordarchivi;
+        scrivi(file(NOME_ARCHESECUTORI), esec("Rossi", "Mario") + esec("Bianchi"));
+        scrivi(file(NOME_ARCHINTESTATI), inte("1", "ACI"));
+        scrivi(file(NOME_ARCHCAUSALI), caus("Bollo"));
+        scrivi(file(NOME_IMPOST), impost(-1, 3, 1));
+        QVERIFY(avvia());
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(leggi(file(NOME_IMPOST)), impost(2, 1, 1));
+        QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 2);
+        const QAbstractItemModel* intestati = m_mdi->frmINF()->lstElenco2->model();
+        QCOMPARE(intestati->rowCount(), 1);
+        QCOMPARE(intestati->index(0, 0).data().toString(), QStringLiteral("ACI"));
     }
 
     void menu() {

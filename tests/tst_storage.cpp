@@ -1,12 +1,18 @@
+#include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
+#include "storage/disco.h"
 #include "storage/filerecord.h"
 #include "storage/percorsi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,7 +46,9 @@ private slots:
         QVERIFY(m_dir->isValid());
         impostaPercorsoDati(m_dir->path());
         nEsecutori = nIntestati = nCausali = 0;
+        togliGuasti();
     }
+    void cleanup() { togliGuasti(); }
 
     void percorsoFileConcatena() {
         impostaPercorsoDati(QStringLiteral("/tmp/dati"));
@@ -216,6 +224,136 @@ private slots:
         QCOMPARE(tabComuni[0].comune, QStringLiteral("Sangiustiano") + QString(18, u' '));
         QCOMPARE(tabComuni[0].provincia, QStringLiteral("PG"));
         QCOMPARE(tabComuni[0].cap, QStringLiteral("06100"));
+    }
+    // Something other than a regular file under a data file's name is refused at once: a named
+    // pipe would otherwise keep the open (or the read) waiting for ever.
+    void fileSpecialiRifiutatiSenzaAttesa_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("directory") << "cartella";
+        QTest::newRow("device behind a link") << "dispositivo";
+    }
+    void fileSpecialiRifiutatiSenzaAttesa() {
+        QFETCH(QString, tipo);
+        for (const QString& nome : {NOME_LISTA, NOME_IMPOST}) {
+            const QByteArray percorso = QFile::encodeName(percorsoFile(nome));
+            if (tipo == "fifo")
+                QCOMPARE(::mkfifo(percorso.constData(), 0666), 0);
+            else if (tipo == "cartella")
+                QVERIFY(QDir().mkdir(percorsoFile(nome)));
+            else
+                QVERIFY(QFile::link("/dev/zero", percorsoFile(nome)));
+        }
+        QElapsedTimer tempo;
+        tempo.start();
+        const Esito lista = caricaComuni();
+        const Esito contatori = leggiContatori();
+        const Esito scrittura = scriviContatore(RECORD_CAUSALI, 1);
+        QVERIFY(!lista.ok);
+        QVERIFY(!contatori.ok);
+        QVERIFY(!scrittura.ok);
+        QVERIFY2(lista.motivo.contains(percorsoFile(NOME_LISTA)), qPrintable(lista.motivo));
+        QVERIFY(tempo.elapsed() < 5000);
+        for (const Accesso a : {Accesso::lettura, Accesso::letturaScrittura}) {
+            FileRecord f;
+            QVERIFY(!apriFileDati(f, NOME_IMPOST, 4, a).ok);
+        }
+    }
+
+    // "lista" is only read: it works when it cannot be written, as a shipped read-only file.
+    void listaSoloLettura() {
+        scriviFile(NOME_LISTA, recordComune("Roma", "RM", "00100"));
+        iniettaGuasto(OperazioneDisco::apertura, 1, EACCES, true); // no open for writing works
+        QVERIFY(caricaComuni().ok);
+        QCOMPARE(tabComuni[0].comune, QStringLiteral("Roma").leftJustified(30));
+        QVERIFY(!scriviContatore(RECORD_ESECUTORI, 1).ok); // the fault is real
+    }
+
+    // A failure reported for a counter write means "impost" did not change, then or later:
+    // nothing is left in a buffer to be written when the file is closed, and a value that
+    // reached the system's cache before the sync failed is put back.
+    void contatoreNonScrittoResta_data() {
+        QTest::addColumn<int>("operazione");
+        QTest::addColumn<int>("codice");
+        QTest::newRow("disk full at the write") << int(OperazioneDisco::scrittura) << int(ENOSPC);
+        QTest::newRow("I/O error at the sync")
+            << int(OperazioneDisco::sincronizzazione) << int(EIO);
+        QTest::newRow("cannot open for writing") << int(OperazioneDisco::apertura) << int(EROFS);
+    }
+    void contatoreNonScrittoResta() {
+        QFETCH(int, operazione);
+        QFETCH(int, codice);
+        const QByteArray prima = QByteArray::fromHex("0300000007000000");
+        scriviFile(NOME_IMPOST, prima);
+        iniettaGuasto(OperazioneDisco(operazione), 1, codice);
+        const Esito e = scriviContatore(RECORD_CAUSALI, 9); // would lengthen the file too
+        QVERIFY(!e.ok);
+        QCOMPARE(e.codice, codice);
+        QVERIFY2(e.motivo.contains(percorsoFile(NOME_IMPOST)), qPrintable(e.motivo));
+        QCOMPARE(contenuto(NOME_IMPOST), prima);
+        // The next write goes through normally.
+        QVERIFY(scriviContatore(RECORD_CAUSALI, 9).ok);
+        QCOMPARE(contenuto(NOME_IMPOST), prima + QByteArray::fromHex("09000000"));
+    }
+
+    // The seam counts calls of each kind, and a fault hits exactly the call it names.
+    void guastoAllaNesimaChiamata() {
+        FileRecord f;
+        QVERIFY(apriFileDati(f, NOME_CANC, 4).ok);
+        iniettaGuasto(OperazioneDisco::scrittura, 2, ENOSPC);
+        QVERIFY(f.scrivi(1, "aaaa").ok);
+        const Esito e = f.scrivi(2, "bbbb");
+        QVERIFY(!e.ok);
+        QCOMPARE(e.codice, ENOSPC);
+        QVERIFY(e.motivo.contains(QStringLiteral("il disco è pieno")));
+        QVERIFY(f.scrivi(3, "cccc").ok);
+        QVERIFY(f.chiudi().ok);
+        QCOMPARE(contenuto(NOME_CANC), QByteArray("aaaa\0\0\0\0cccc", 12));
+        QCOMPARE(operazioniEseguite(OperazioneDisco::scrittura), 3);
+    }
+
+    // One copy per data folder; the lock of a copy that is no longer running is taken over.
+    void bloccoDellaCartella() {
+        auto primo = std::make_unique<BloccoCartellaDati>();
+        QCOMPARE(primo->prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        BloccoCartellaDati secondo;
+        QCOMPARE(secondo.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+        primo.reset();
+        QCOMPARE(secondo.prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+    }
+
+    void bloccoAbbandonatoRipreso() {
+        // A lock file written by a process that has ended, as a crash or a kill leaves it.
+        QProcess figlio;
+        figlio.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(figlio.waitForStarted());
+        const qint64 pid = figlio.processId();
+        figlio.kill();
+        QVERIFY(figlio.waitForFinished());
+        scriviFile(NOME_BLOCCO, QByteArray::number(pid) + "\ntarvessi\n" +
+                                    QSysInfo::machineHostName().toUtf8() + "\n");
+        BloccoCartellaDati blocco;
+        QCOMPARE(blocco.prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        // Now it is ours: another copy is kept out.
+        BloccoCartellaDati altro;
+        QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
+
+    // A copy killed between making the lock file and writing its process id into it leaves an
+    // empty file (the kill loop found one); a damaged one is no better. Neither may keep the
+    // program out for good.
+    void bloccoVuotoOGuastoRipreso_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe nonsense");
+    }
+    void bloccoVuotoOGuastoRipreso() {
+        QFETCH(QByteArray, contenuto);
+        scriviFile(NOME_BLOCCO, contenuto);
+        BloccoCartellaDati blocco;
+        QCOMPARE(blocco.prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        BloccoCartellaDati altro;
+        QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
     }
 };
 
