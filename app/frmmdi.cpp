@@ -5,6 +5,8 @@
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"
 #include "archives/elencocsv_ui.h"
+#include "print/impostazionistampa.h"
+#include "print/modulo_ui.h"
 #include "print/stampa_ui.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
@@ -111,6 +113,13 @@ void FrmMDI::costruisciMenu() {
     mnufpdf = sottomenu("mnufpdf", QStringLiteral("Salva bollettino in PDF…"));
     mnufpdf1 = voce(mnufpdf, "mnufpdf1", QStringLiteral("Bollettino ad una ricevuta"));
     mnufpdf2 = voce(mnufpdf, "mnufpdf2", QStringLiteral("Bollettino a due ricevute"));
+    mnufperogni = sottomenu("mnufperogni",
+                            QStringLiteral("Stampa un bollettino per ogni soggetto in elenco"));
+    mnufperogni1 = voce(mnufperogni, "mnufperogni1", QStringLiteral("Bollettino ad una ricevuta"));
+    mnufperogni2 = voce(mnufperogni, "mnufperogni2", QStringLiteral("Bollettino a due ricevute"));
+    mnufprestampato = voce(mnuf, "mnufprestampato", QStringLiteral("Stampa su modulo prestampato"));
+    mnufprestampato->setCheckable(true);
+    mnufcalibrazione = voce(mnuf, "mnufcalibrazione", QStringLiteral("Calibrazione stampante…"));
     mnum2 = mnuf->addSeparator();
     mnum2->setObjectName(QStringLiteral("mnum2"));
     mnufesci = voce(mnuf, "mnufesci", QStringLiteral("Esci"));
@@ -211,10 +220,16 @@ void FrmMDI::collegaFunzioni() {
     comando(mnumstampa1, [f, d, s] { stampaUnaRicevuta(*f, *d, *s, AvvioStampa::menu); });
     comando(mnumstampa2, [f, d, s] { stampaDueRicevute(*f, *d, *s, AvvioStampa::menu); });
     const auto inUso = [file] { return file->fileCorrente; };
-    comando(mnufanteprima1, [f, d, s] { anteprimaDi(*f, *d, *s, Modulo::unaRicevuta); });
-    comando(mnufanteprima2, [f, d, s] { anteprimaDi(*f, *d, *s, Modulo::dueRicevute); });
-    comando(mnufpdf1, [f, d, s, inUso] { pdfDi(*f, *d, *s, Modulo::unaRicevuta, inUso()); });
-    comando(mnufpdf2, [f, d, s, inUso] { pdfDi(*f, *d, *s, Modulo::dueRicevute, inUso()); });
+    comando(mnufanteprima1, [f, d, s] { anteprimaDi(*f, *d, *s, Ricevute::una); });
+    comando(mnufanteprima2, [f, d, s] { anteprimaDi(*f, *d, *s, Ricevute::due); });
+    comando(mnufpdf1, [f, d, s, inUso] { pdfDi(*f, *d, *s, Ricevute::una, inUso()); });
+    comando(mnufpdf2, [f, d, s, inUso] { pdfDi(*f, *d, *s, Ricevute::due, inUso()); });
+    comando(mnufperogni1, [f, d, s] { stampaPerOgniSoggetto(*f, *d, *s, Ricevute::una); });
+    comando(mnufperogni2, [f, d, s] { stampaPerOgniSoggetto(*f, *d, *s, Ricevute::due); });
+    comando(mnufcalibrazione, [this, d, s] { calibraStampante(this, *d, *s); });
+    mnufprestampato->setChecked(impostazioniStampa::prestampato());
+    connect(mnufprestampato, &QAction::toggled, f,
+            [](bool attivo) { impostazioniStampa::impostaPrestampato(attivo); });
     comando(mnuminsesec, [f, d] { salvaEsecutore(*f, *d); });
     comando(mnuminsint, [f, d] { salvaIntestato(*f, *d, false); });
     comando(mnuminscaus, [f, d] { salvaCausale(*f, *d); });

@@ -68,6 +68,11 @@ public:
     QMenu* mnufpdf = nullptr; // "Salva bollettino in PDF…", one item for each layout
     QAction* mnufpdf1 = nullptr;
     QAction* mnufpdf2 = nullptr;
+    QMenu* mnufperogni = nullptr; // one slip per payer of the list, in either layout
+    QAction* mnufperogni1 = nullptr;
+    QAction* mnufperogni2 = nullptr;
+    QAction* mnufprestampato = nullptr; // checkable: data alone, for pre-printed forms
+    QAction* mnufcalibrazione = nullptr;
     QAction* mnum2 = nullptr;
     QAction* mnufesci = nullptr;
 

@@ -1,5 +1,6 @@
 #include "print/anteprima.h"
 
+#include "print/impostazionistampa.h"
 #include "print/stampanteqt.h"
 #include "ui/dialoghi.h"
 
@@ -61,7 +62,7 @@ FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& i
 
     connect(anteprima, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         StampanteQt pagina(m_stampante, *p);
-        m_esito = stampaBollettino(pagina, m_imp, m_versamento);
+        m_esito = stampaBollettino(pagina, m_imp, m_versamento, impostazioniStampa::modulo(m_imp));
     });
     connect(bottoneStampa, &QPushButton::clicked, this, &FinestraAnteprima::stampaRichiesta);
     connect(bottoneImposta, &QPushButton::clicked, this, &FinestraAnteprima::impostaRichiesta);
@@ -124,7 +125,7 @@ void salvaPdf(const AmbienteStampa& a, const Impaginazione& imp, const Versament
     if (file.isEmpty())
         return;
     StampanteQt pagina(a.stampante, QFileInfo(file).completeBaseName(), file);
-    const EsitoStampa e = stampaBollettino(pagina, imp, v);
+    const EsitoStampa e = stampaBollettino(pagina, imp, v, impostazioniStampa::modulo(imp));
     if (e.tipo != EsitoStampa::stampato)
         a.dialoghi.avviso(e.messaggio + QStringLiteral("\nIl file PDF non è stato scritto."));
 }

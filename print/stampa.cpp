@@ -1,7 +1,12 @@
 #include "print/stampa.h"
 
+#include "print/stampantespostata.h"
+#include "slip/importo.h"
 #include "storage/codifica.h"
 #include "storage/percorsi.h"
+
+#include <QLocale>
+#include <optional>
 
 namespace {
 constexpr bool RIF = true;  // read trimmed
@@ -92,6 +97,7 @@ Impaginazione costruisciUnaRicevuta() {
         caselle(22, B, localita, 211, 125, 4.5, 10, 18),
     };
     imp.lineePunteggiate = {{0, 54, 297, 54}, {0, 155, 297, 155}};
+    imp.parti = {{R, QRectF(4, 56, 130, 97)}, {B, QRectF(136, 56, 159, 97)}};
     return imp;
 }
 
@@ -141,6 +147,9 @@ Impaginazione costruisciDueRicevute() {
         caselle(32, B, cap, 265, 172, 4.3, 8, 5),
         caselle(33, B, localita, 292, 172, 4.3, 8, 24),
     };
+    imp.parti = {{R1, QRectF(48, 96, 86, 106)},
+                 {R2, QRectF(134, 96, 82, 106)},
+                 {B, QRectF(216, 96, 198, 106)}};
     return imp;
 }
 
@@ -198,24 +207,83 @@ Esito stampaVoce(Stampante& s, const Voce& voce, const Versamento& v) {
     return Esito::riuscito();
 }
 
+// The items of one page in order, each part's texts clipped to the part's frame.
 Esito stampaVoci(Stampante& s, const Impaginazione& imp, const Versamento& v) {
     double punti = 10; // as impostaPagina leaves it
+    std::optional<Parte> parte;
     for (const Voce& voce : imp.voci) {
         if (voce.punti != punti) {
             punti = voce.punti;
             s.FontSize(punti);
         }
+        if (parte != voce.parte) {
+            parte = voce.parte;
+            const QRectF r = imp.areaParte(voce.parte);
+            s.ClipRect(r.x(), r.y(), r.width(), r.height());
+        }
         if (Esito e = stampaVoce(s, voce, v); !e)
             return e;
     }
-    if (!imp.lineePunteggiate.empty()) {
-        s.DrawStyle(Stampante::TRATTO_PUNTEGGIATO);
-        for (const Linea& l : imp.lineePunteggiate)
-            if (Esito e = s.Line(l.x1, l.y1, l.x2, l.y2); !e)
-                return e;
-        s.DrawStyle(Stampante::TRATTO_CONTINUO);
-    }
+    s.NoClip();
     return Esito::riuscito();
+}
+
+Esito stampaLineePunteggiate(Stampante& s, const Impaginazione& imp) {
+    if (imp.lineePunteggiate.empty())
+        return Esito::riuscito();
+    s.DrawStyle(Stampante::TRATTO_PUNTEGGIATO);
+    for (const Linea& l : imp.lineePunteggiate)
+        if (Esito e = s.Line(l.x1, l.y1, l.x2, l.y2); !e)
+            return e;
+    s.DrawStyle(Stampante::TRATTO_CONTINUO);
+    return Esito::riuscito();
+}
+
+// The start of impostaPagina: the font, the empty text that opens the document, millimetres.
+Esito apriDocumento(Stampante& s) {
+    s.FontName(QStringLiteral("Times New Roman"));
+    s.FontSize(8);
+    if (Esito e = s.PrintText(QString()); !e)
+        return e;
+    s.ScaleMode(Stampante::SCALA_MILLIMETRI);
+    s.FontUnderline(false);
+    s.FontItalic(false);
+    s.FontBold(false);
+    return Esito::riuscito();
+}
+
+// One slip page on an open document: the picture (none on a pre-printed form), the items, the
+// dotted lines that go with the picture.
+Esito paginaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v,
+                       const QImage* figura) {
+    if (figura)
+        if (Esito e = s.PaintPicture(*figura, 0, 0, imp.larghezza, imp.altezza); !e)
+            return e;
+    s.FontSize(10);
+    if (Esito e = stampaVoci(s, imp, v); !e)
+        return e;
+    return figura ? stampaLineePunteggiate(s, imp) : Esito::riuscito();
+}
+
+void impostaFoglio(Stampante& s, const Impaginazione& imp) {
+    if (imp.formatoCarta != 0)
+        s.PaperSize(imp.formatoCarta);
+    s.Orientation(Stampante::ORIZZONTALE);
+}
+
+EsitoStampa annulla(Stampante& s, const Esito& e) {
+    s.Abort();
+    return {EsitoStampa::errore, e.motivo};
+}
+
+// A document drawn whole that the printer or its queue did not take.
+EsitoStampa rifiutato(Stampante& s, const Esito& e) {
+    s.Abort();
+    return {EsitoStampa::rifiutato, e.motivo};
+}
+
+QString millimetri(double mm) {
+    return QLocale(QLocale::Italian).toString(mm, 'f', 1) + QStringLiteral(" mm");
 }
 } // namespace
 
@@ -266,14 +334,8 @@ Esito controllaConto(const QString& conto) {
 }
 
 Esito impostaPagina(Stampante& s, const QString& percorsoFigura, double larghezza, double altezza) {
-    s.FontName(QStringLiteral("Times New Roman"));
-    s.FontSize(8);
-    if (Esito e = s.PrintText(QString()); !e)
+    if (Esito e = apriDocumento(s); !e)
         return e;
-    s.ScaleMode(Stampante::SCALA_MILLIMETRI);
-    s.FontUnderline(false);
-    s.FontItalic(false);
-    s.FontBold(false);
     QImage figura;
     if (Esito e = s.LoadPictureFile(percorsoFigura, figura); !e)
         return e;
@@ -333,22 +395,137 @@ Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome
     return stampa(riga2, y2);
 }
 
-EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v) {
-    if (imp.formatoCarta != 0)
-        s.PaperSize(imp.formatoCarta);
-    s.Orientation(Stampante::ORIZZONTALE);
+QRectF Impaginazione::areaParte(Parte p) const {
+    for (const auto& [parte, area] : parti)
+        if (parte == p)
+            return area;
+    return QRectF(0, 0, larghezza, altezza);
+}
+
+QRectF Impaginazione::areaBollettino() const {
+    QRectF tutto;
+    for (const auto& parte : parti)
+        tutto = tutto.isNull() ? parte.second : tutto.united(parte.second);
+    return tutto;
+}
+
+EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v,
+                             const Modulo& modulo) {
+    impostaFoglio(s, imp);
     if (Esito e = controllaConto(v[Campo::conto]); !e)
         return {EsitoStampa::contoRifiutato, e.motivo};
-    Esito e = impostaPagina(s, percorsoFile(imp.nomeFigura), imp.larghezza, imp.altezza);
-    if (e)
-        e = stampaVoci(s, imp, v);
-    if (!e) {
-        s.Abort();
-        return {EsitoStampa::errore, e.motivo};
+    StampanteSpostata p(s, modulo.spostaX, modulo.spostaY);
+    if (Esito e = apriDocumento(p); !e)
+        return annulla(p, e);
+    QImage figura;
+    if (!modulo.prestampato)
+        if (Esito e = p.LoadPictureFile(percorsoFile(imp.nomeFigura), figura); !e)
+            return annulla(p, e);
+    if (Esito e = paginaBollettino(p, imp, v, modulo.prestampato ? nullptr : &figura); !e)
+        return annulla(p, e);
+    if (Esito e = p.EndDoc(); !e)
+        return rifiutato(p, e);
+    return {};
+}
+
+EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Versamento& v,
+                              const std::vector<Soggetto>& soggetti, const Modulo& modulo,
+                              const Avanzamento& avanzamento) {
+    impostaFoglio(s, imp);
+    if (Esito e = controllaConto(v[Campo::conto]); !e)
+        return {EsitoStampa::contoRifiutato, e.motivo};
+    if (soggetti.empty())
+        return {EsitoStampa::errore, ELENCO_SOGGETTI_VUOTO};
+    StampanteSpostata p(s, modulo.spostaX, modulo.spostaY);
+    const int totale = static_cast<int>(soggetti.size());
+    auto continua = [&](int fatte) { return !avanzamento || avanzamento(fatte, totale); };
+    if (!continua(0))
+        return {EsitoStampa::annullato, {}};
+    if (Esito e = apriDocumento(p); !e)
+        return annulla(p, e);
+    // Read once: every page paints the same picture, which a PDF then holds only once.
+    QImage figura;
+    if (!modulo.prestampato)
+        if (Esito e = p.LoadPictureFile(percorsoFile(imp.nomeFigura), figura); !e)
+            return annulla(p, e);
+    Versamento pagina = v;
+    for (int i = 0; i < totale; ++i) {
+        if (i > 0) {
+            if (!continua(i)) {
+                p.Abort();
+                return {EsitoStampa::annullato, {}};
+            }
+            if (Esito e = p.NewPage(); !e)
+                return annulla(p, e);
+        }
+        const Soggetto& sg = soggetti[static_cast<size_t>(i)];
+        pagina[Campo::cognome] = sg.cognome;
+        pagina[Campo::nome] = sg.nome;
+        pagina[Campo::indirizzo] = sg.indirizzo;
+        pagina[Campo::cap] = sg.cap;
+        pagina[Campo::localita] = sg.localita;
+        if (Esito e = paginaBollettino(p, imp, pagina, modulo.prestampato ? nullptr : &figura); !e)
+            return annulla(p, e);
     }
-    if (e = s.EndDoc(); !e) {
-        s.Abort();
-        return {EsitoStampa::rifiutato, e.motivo};
+    if (!continua(totale)) {
+        p.Abort();
+        return {EsitoStampa::annullato, {}};
     }
+    if (Esito e = p.EndDoc(); !e)
+        return rifiutato(p, e);
+    return {};
+}
+
+Versamento bollettinoDiProva() {
+    // Every box of the account number, the amount and the postal code filled, so that each
+    // column of boxes on the form can be compared; an amount whose words fit every part.
+    Versamento v;
+    v[Campo::conto] = QStringLiteral("123456789012");
+    v[Campo::importo] = QStringLiteral("10000000,00");
+    v[Campo::importoLettere] = convertiImporto(v[Campo::importo]).testo;
+    v[Campo::intestato1] = QStringLiteral("ASSOCIAZIONE CULTURALE DI PROVA");
+    v[Campo::intestato2] = QStringLiteral("VIA DELLE ROSE 1");
+    v[Campo::causale1] = QStringLiteral("QUOTA ASSOCIATIVA ANNUALE");
+    v[Campo::causale2] = QStringLiteral("PROVA DI CALIBRAZIONE");
+    v[Campo::cognome] = QStringLiteral("ROSSI");
+    v[Campo::nome] = QStringLiteral("MARIO");
+    v[Campo::indirizzo] = QStringLiteral("VIA GIUSEPPE VERDI 10");
+    v[Campo::cap] = QStringLiteral("00100");
+    v[Campo::localita] = QStringLiteral("ROMA");
+    return v;
+}
+
+EsitoStampa stampaProvaCalibrazione(Stampante& s, const Impaginazione& imp, const Modulo& modulo) {
+    impostaFoglio(s, imp);
+    StampanteSpostata p(s, modulo.spostaX, modulo.spostaY);
+    if (Esito e = apriDocumento(p); !e)
+        return annulla(p, e);
+    if (Esito e = paginaBollettino(p, imp, bollettinoDiProva(), nullptr); !e)
+        return annulla(p, e);
+    // An L at each corner of the slip area, its arms along the area's edges.
+    const QRectF a = imp.areaBollettino();
+    const double b = BRACCIO_TACCA;
+    const Linea tacche[] = {
+        {a.left(), a.top(), a.left() + b, a.top()},
+        {a.left(), a.top(), a.left(), a.top() + b},
+        {a.right(), a.top(), a.right() - b, a.top()},
+        {a.right(), a.top(), a.right(), a.top() + b},
+        {a.left(), a.bottom(), a.left() + b, a.bottom()},
+        {a.left(), a.bottom(), a.left(), a.bottom() - b},
+        {a.right(), a.bottom(), a.right() - b, a.bottom()},
+        {a.right(), a.bottom(), a.right(), a.bottom() - b},
+    };
+    p.DrawStyle(Stampante::TRATTO_CONTINUO);
+    for (const Linea& l : tacche)
+        if (Esito e = p.Line(l.x1, l.y1, l.x2, l.y2); !e)
+            return annulla(p, e);
+    p.FontSize(10);
+    const QString nota =
+        QStringLiteral("Prova di calibrazione: spostamento orizzontale %1, verticale %2")
+            .arg(millimetri(modulo.spostaX), millimetri(modulo.spostaY));
+    if (Esito e = stampaTesto(p, nota, a.left(), a.top() - 12); !e)
+        return annulla(p, e);
+    if (Esito e = p.EndDoc(); !e)
+        return rifiutato(p, e);
     return {};
 }

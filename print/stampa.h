@@ -3,7 +3,10 @@
 #include "print/stampante.h"
 #include "slip/versamento.h"
 
+#include <QRectF>
 #include <QString>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // What a printed item shows. `nominativo` is the payer's surname and first name placed by
@@ -69,6 +72,12 @@ struct Impaginazione {
     double altezza = 0;
     std::vector<Voce> voci;
     std::vector<Linea> lineePunteggiate; // drawn after the items, dotted
+    // The frame of each part on the slip picture, in millimetres: every text of a part is
+    // clipped to it, so a long line never runs into the next part or off the page.
+    std::vector<std::pair<Parte, QRectF>> parti;
+
+    QRectF areaParte(Parte p) const;
+    QRectF areaBollettino() const; // all the parts together
 };
 
 const Impaginazione& impaginazioneUnaRicevuta();
@@ -95,12 +104,53 @@ Esito stampaImporto(Stampante& s, const QString& parteIntera, const QString& cen
 Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome, bool rifilato,
                        double x, double y, double y2, double passo);
 
+// How the page meets the paper. On the post office's pre-printed forms the data goes alone,
+// without the slip picture and the dotted lines; the shift corrects where a printer puts the
+// page, and moves everything drawn (picture, texts, clips, lines) by the same amount.
+struct Modulo {
+    bool prestampato = false;
+    double spostaX = 0; // millimetres, to the right
+    double spostaY = 0; // millimetres, downwards
+};
+
 // One whole print once the printer is chosen: the page settings, the account check (a failure
 // opens no document), the page with its picture, the items in order, the dotted lines, the end
 // of the document. Any failure after the document is opened aborts it. `rifiutato` is a
 // document that was drawn whole but that the printer or its queue did not take.
 struct EsitoStampa {
-    enum Tipo { stampato, contoRifiutato, errore, rifiutato } tipo = stampato;
+    enum Tipo { stampato, contoRifiutato, errore, rifiutato, annullato } tipo = stampato;
     QString messaggio;
 };
-EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v);
+EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versamento& v,
+                             const Modulo& modulo = {});
+
+inline const QString ELENCO_SOGGETTI_VUOTO =
+    QStringLiteral("L'elenco di chi esegue è vuoto: non c'è nessun bollettino da stampare.");
+
+// The payer's fields of one page of a batch.
+struct Soggetto {
+    QString cognome;
+    QString nome;
+    QString indirizzo;
+    QString cap;
+    QString localita;
+};
+
+// Called before each page with the pages done and the total; false stops the batch.
+using Avanzamento = std::function<bool(int fatte, int totale)>;
+
+// One document of one page per payer, in the given order: the slip `v` with each payer's fields
+// in place of its own. The account is checked once, before the document is opened; the slip
+// picture is read once and painted on every page. A failure or a stop at any page aborts the
+// whole document, so the printer never receives part of a batch.
+EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Versamento& v,
+                              const std::vector<Soggetto>& soggetti, const Modulo& modulo,
+                              const Avanzamento& avanzamento = {});
+
+// The calibration test page: the sample slip's data alone, as on a pre-printed form, shifted by
+// the modulo's shift, with thin marks at the four corners of the slip area and a line saying the
+// shift, to hold against a form in front of the light.
+EsitoStampa stampaProvaCalibrazione(Stampante& s, const Impaginazione& imp, const Modulo& modulo);
+Versamento bollettinoDiProva();
+// Length of each arm of the corner marks, millimetres.
+inline constexpr double BRACCIO_TACCA = 6;

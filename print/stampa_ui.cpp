@@ -1,6 +1,7 @@
 #include "print/stampa_ui.h"
 
 #include "print/anteprima.h"
+#include "print/impostazionistampa.h"
 #include "print/sceltastampante.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
@@ -18,9 +19,11 @@ void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impa
     if (avvio == AvvioStampa::menu && !scelta.imposta())
         return;
     StampanteQt pagina(scelta.stampante(), titolo);
-    const EsitoStampa esito = stampaBollettino(pagina, imp, inf.versamento());
+    const EsitoStampa esito =
+        stampaBollettino(pagina, imp, inf.versamento(), impostazioniStampa::modulo(imp));
     switch (esito.tipo) {
     case EsitoStampa::stampato:
+    case EsitoStampa::annullato:
         break;
     case EsitoStampa::contoRifiutato:
         dialoghi.avviso(esito.messaggio);
@@ -42,8 +45,8 @@ AmbienteStampa ambiente(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta
                           [&scelta] { return scelta.imposta(); }, std::move(stampa)};
 }
 
-const Impaginazione& impaginazione(Modulo modulo) {
-    return modulo == Modulo::unaRicevuta ? impaginazioneUnaRicevuta() : impaginazioneDueRicevute();
+const Impaginazione& impaginazione(Ricevute ricevute) {
+    return ricevute == Ricevute::una ? impaginazioneUnaRicevuta() : impaginazioneDueRicevute();
 }
 } // namespace
 
@@ -59,24 +62,24 @@ void stampaDueRicevute(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta,
            QStringLiteral("Bollettino a due ricevute"), avvio);
 }
 
-void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo) {
+void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Ricevute ricevute) {
     FrmINF* f = &inf;
     Dialoghi* d = &dialoghi;
     SceltaStampante* s = &scelta;
     // The preview's "Stampa" is the form's button.
-    auto bottone = [f, d, s, modulo] {
-        if (modulo == Modulo::unaRicevuta)
+    auto bottone = [f, d, s, ricevute] {
+        if (ricevute == Ricevute::una)
             stampaUnaRicevuta(*f, *d, *s, AvvioStampa::bottone);
         else
             stampaDueRicevute(*f, *d, *s, AvvioStampa::bottone);
     };
-    mostraAnteprima(ambiente(inf, dialoghi, scelta, bottone), impaginazione(modulo),
+    mostraAnteprima(ambiente(inf, dialoghi, scelta, bottone), impaginazione(ricevute),
                     inf.versamento());
 }
 
-void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo,
+void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Ricevute ricevute,
            const QString& fileBollettino) {
-    salvaPdf(ambiente(inf, dialoghi, scelta, {}), impaginazione(modulo), inf.versamento(),
+    salvaPdf(ambiente(inf, dialoghi, scelta, {}), impaginazione(ricevute), inf.versamento(),
              nomePdfProposto(fileBollettino));
 }
 

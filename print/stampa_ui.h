@@ -13,12 +13,12 @@ enum class AvvioStampa { bottone, menu };
 void stampaUnaRicevuta(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
 void stampaDueRicevute(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
 
-enum class Modulo { unaRicevuta, dueRicevute };
+enum class Ricevute { una, due };
 
 // File > "Anteprima di stampa" and "Salva bollettino in PDF…" of either layout; the PDF's
 // proposed name comes from the slip file in use, when there is one.
-void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo);
-void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Modulo modulo,
+void anteprimaDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Ricevute ricevute);
+void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Ricevute ricevute,
            const QString& fileBollettino);
 
 // The form's two print buttons.

@@ -62,6 +62,10 @@ public:
     // Ends the document: all its pages go to the printer as one job. The failure carries the
     // printer's or the queue's reason.
     virtual Esito EndDoc() = 0;
+    // Every later drawing shows only inside the rectangle (in the ScaleMode unit), until the
+    // next ClipRect or NoClip; a new page starts without clipping.
+    virtual void ClipRect(double x, double y, double larghezza, double altezza) = 0;
+    virtual void NoClip() = 0;
     // Throws away an opened document, every page of it, without sending anything; nothing
     // happens when none is open.
     virtual void Abort() = 0;

@@ -152,6 +152,7 @@ Esito StampanteQt::apri() {
         if (!dispositivo->newPage())
             return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
                                      .arg(nomeUscita()));
+        ritaglia(); // a clip set before the page's first drawing
         return Esito::riuscito();
     }
 
@@ -193,6 +194,7 @@ Esito StampanteQt::apri() {
     m_k = dispositivo->resolution() / 25.4;
     m_aperto = true;
     m_paginaNuova = false;
+    ritaglia();
     return Esito::riuscito();
 }
 
@@ -265,11 +267,13 @@ Esito StampanteQt::Line(double x1, double y1, double x2, double y2) {
 Esito StampanteQt::NewPage() {
     if (m_aperto)
         m_paginaNuova = true;
+    m_ritaglio.reset();
     return Esito::riuscito();
 }
 
 Esito StampanteQt::EndDoc() {
     m_lavoro = 0;
+    m_ritaglio.reset();
     if (!m_aperto)
         return Esito::riuscito();
     m_aperto = false;
@@ -308,6 +312,7 @@ Esito StampanteQt::EndDoc() {
 }
 
 void StampanteQt::Abort() {
+    m_ritaglio.reset();
     if (!m_aperto)
         return;
     m_aperto = false;
@@ -315,4 +320,24 @@ void StampanteQt::Abort() {
     m_g.end();
     m_pdf.reset();
     m_temporaneo.reset(); // the unfinished file goes
+}
+
+void StampanteQt::ClipRect(double x, double y, double larghezza, double altezza) {
+    m_ritaglio = QRectF(mm(x), mm(y), mm(larghezza), mm(altezza));
+    if (m_aperto && !m_paginaNuova)
+        ritaglia();
+}
+
+void StampanteQt::NoClip() {
+    m_ritaglio.reset();
+    if (m_aperto && !m_paginaNuova)
+        ritaglia();
+}
+
+void StampanteQt::ritaglia() {
+    if (m_ritaglio)
+        m_g.setClipRect(QRectF(m_ritaglio->x() * m_k, m_ritaglio->y() * m_k,
+                               m_ritaglio->width() * m_k, m_ritaglio->height() * m_k));
+    else
+        m_g.setClipping(false);
 }

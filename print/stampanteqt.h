@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QRectF>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,8 @@ public:
     Esito NewPage() override;
     Esito EndDoc() override;
     void Abort() override;
+    void ClipRect(double x, double y, double larghezza, double altezza) override;
+    void NoClip() override;
 
 private:
     enum class Uscita { stampante, file, anteprima };
@@ -68,6 +71,7 @@ private:
     QPageLayout pagina() const;
     QString nomeUscita() const;
     Esito apri();
+    void ritaglia(); // the clip in force, from here on in the page
 
     QPrinter& m_stampante;
     QString m_titolo;
@@ -90,6 +94,7 @@ private:
     QPageLayout m_primaPagina; // the paper the job asks the queue for
     double m_k = 0;            // device units per millimetre
     bool m_aperto = false;
-    bool m_paginaNuova = false; // NewPage asked for, the next drawing starts it
+    bool m_paginaNuova = false;       // NewPage asked for, the next drawing starts it
+    std::optional<QRectF> m_ritaglio; // millimetres
     int m_lavoro = 0;
 };

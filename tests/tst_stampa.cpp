@@ -221,9 +221,10 @@ private slots:
             "FontUnderline 0", "FontItalic 0", "FontBold 0",
             "LoadPictureFile " + percorsoFile(NOME_BOLLETTINO1), "PaintPicture 60x40 0 0 297 210",
             "FontSize 10",
-            // items 1 to 16 at 10 pt, the two reasons of the slip part at 8, then 10 again
-            "FontSize 8", "FontSize 10", "DrawStyle 2", "Line 0 54 297 54", "Line 0 155 297 155",
-            "DrawStyle 0", "EndDoc"};
+            // items 1 to 16 at 10 pt, the two reasons of the slip part at 8, then 10 again; each
+            // part's texts clipped to its frame
+            "ClipRect 4 56 130 97", "ClipRect 136 56 159 97", "FontSize 8", "FontSize 10", "NoClip",
+            "DrawStyle 2", "Line 0 54 297 54", "Line 0 155 297 155", "DrawStyle 0", "EndDoc"};
         QCOMPARE(impostazioni(r.chiamate), attese);
         QCOMPARE(r.documentiConclusi(), 1);
     }
@@ -237,7 +238,9 @@ private slots:
             "LoadPictureFile " + percorsoFile(NOME_BOLLETTINO3), "PaintPicture 60x40 0 0 420 297",
             "FontSize 10",
             // payer at 8 pt on each part; no dotted lines, no size set back at the end
-            "FontSize 8", "FontSize 10", "FontSize 8", "FontSize 10", "FontSize 8", "EndDoc"};
+            "ClipRect 48 96 86 106", "FontSize 8", "FontSize 10", "ClipRect 134 96 82 106",
+            "FontSize 8", "FontSize 10", "ClipRect 216 96 198 106", "FontSize 8", "NoClip",
+            "EndDoc"};
         QCOMPARE(impostazioni(r.chiamate), attese);
     }
 

@@ -125,7 +125,7 @@ private slots:
         const QString diverse =
             verifica::confronta(verifica::paroleAttese(ricevute == 1 ? impaginazioneUnaRicevuta()
                                                                      : impaginazioneDueRicevute(),
-                                                       compilato()),
+                                                       compilato(), true),
                                 pagina.parole);
         QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
     }

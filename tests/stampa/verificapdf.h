@@ -56,20 +56,31 @@ inline double mmDaPunti(double dispositivo) {
 }
 
 // The words the page should carry: the recorded texts split at spaces, each word placed after
-// the advance of what comes before it in its text.
-inline QList<Parola> paroleAttese(const QList<StampanteRegistra::Testo>& testi) {
+// the advance of what comes before it in its text. A PDF written by the program keeps a clipped
+// text whole in its text layer (the clip hides the rest on paper); the PDF that a CUPS queue
+// writes back has been rendered again and holds only the glyphs whose origin lies inside the
+// clip: with `soloVisibili` a text clipped at the right edge of its part is expected so.
+inline QList<Parola> paroleAttese(const QList<StampanteRegistra::Testo>& testi,
+                                  bool soloVisibili = false) {
     QList<Parola> parole;
     for (const auto& t : testi) {
         const QFontMetricsF m = metriche(t.punti);
+        qsizetype visibili = t.testo.size();
+        if (soloVisibili && !t.ritaglio.isNull())
+            for (qsizetype c = 0; c < t.testo.size(); ++c)
+                if (t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(c))) >= t.ritaglio.right()) {
+                    visibili = c;
+                    break;
+                }
         qsizetype i = 0;
-        while (i < t.testo.size()) {
+        while (i < visibili) {
             if (t.testo[i] == u' ') {
                 ++i;
                 continue;
             }
             qsizetype fine = t.testo.indexOf(u' ', i);
-            if (fine < 0)
-                fine = t.testo.size();
+            if (fine < 0 || fine > visibili)
+                fine = visibili;
             parole << Parola{t.testo.mid(i, fine - i),
                              t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(i))), t.y, t.punti,
                              t.x + mmDaPunti(m.horizontalAdvance(t.testo.left(fine)))};
@@ -80,10 +91,11 @@ inline QList<Parola> paroleAttese(const QList<StampanteRegistra::Testo>& testi) 
 }
 
 // What a layout prints for a slip, from the recording page.
-inline QList<Parola> paroleAttese(const Impaginazione& imp, const Versamento& v) {
+inline QList<Parola> paroleAttese(const Impaginazione& imp, const Versamento& v,
+                                  bool soloVisibili = false) {
     StampanteRegistra r;
     stampaBollettino(r, imp, v);
-    return paroleAttese(r.testi);
+    return paroleAttese(r.testi, soloVisibili);
 }
 
 inline QString decodifica(QString t) {
@@ -96,13 +108,13 @@ inline QString decodifica(QString t) {
     return t;
 }
 
-// Reads the first page of a PDF with pdftotext -bbox. pdftotext gives each word a box from the
-// font's ascent to its descent as the PDF's font descriptor states them; a PDF rewritten by
-// Ghostscript (the cups-pdf queue) states those of the glyphs actually used, so the baseline and
-// the size are worked out from the descriptor, and the cell top from the font's real ascent.
-// A page that stands portrait while `orizzontale` is expected has been turned by 90 degrees
+// Reads a page of a PDF (the first unless told) with pdftotext -bbox. pdftotext gives each word a
+// box from the font's ascent to its descent as the PDF's font descriptor states them; a PDF
+// rewritten by Ghostscript (the cups-pdf queue) states those of the glyphs actually used, so the
+// baseline and the size are worked out from the descriptor, and the cell top from the font's real
+// ascent. A page that stands portrait while `orizzontale` is expected has been turned by 90 degrees
 // counter-clockwise (cups-pdf does so): the text runs upwards.
-inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
+inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true, int numero = 1) {
     Pagina p;
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -131,8 +143,8 @@ inline Pagina leggiPagina(const QString& pdf, bool orizzontale = true) {
 
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+               {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(numero),
+                QStringLiteral("-l"), QString::number(numero), pdf, QStringLiteral("-")});
     if (!proc.waitForFinished(60000) || proc.exitCode() != 0) {
         p.errore = QStringLiteral("pdftotext non riesce a leggere ") + pdf;
         return p;

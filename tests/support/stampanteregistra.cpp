@@ -62,7 +62,7 @@ void StampanteRegistra::DrawStyle(int stile) {
 Esito StampanteRegistra::PrintText(const QString& testo) {
     const Esito e = disegno(QStringLiteral("PrintText ") + testo);
     if (e)
-        testi << Testo{testo, m_x, m_y, m_punti, m_pagina};
+        testi << Testo{testo, m_x, m_y, m_punti, m_pagina, m_ritaglio};
     return e;
 }
 
@@ -92,6 +92,7 @@ Esito StampanteRegistra::NewPage() {
         ++m_pagina;
         m_disegnata = false;
     }
+    m_ritaglio = QRectF();
     return Esito::riuscito();
 }
 
@@ -100,17 +101,33 @@ Esito StampanteRegistra::EndDoc() {
         return Esito::errore(QStringLiteral("guasto previsto: EndDoc"));
     if (m_aperto) {
         ++m_conclusi;
-        m_pagineConcluse += m_disegnata ? m_pagina : m_pagina - 1;
+        m_pagineUltimo = pagineDisegnate();
+        m_pagineConcluse += m_pagineUltimo;
     }
     m_aperto = false;
     m_disegnata = false;
+    m_ritaglio = QRectF();
     return Esito::riuscito();
 }
 
 void StampanteRegistra::Abort() {
     registra(QStringLiteral("Abort"));
-    if (m_aperto)
+    if (m_aperto) {
         ++m_annullati;
+        m_pagineUltimo = pagineDisegnate();
+    }
     m_aperto = false;
     m_disegnata = false;
+    m_ritaglio = QRectF();
+}
+
+void StampanteRegistra::ClipRect(double x, double y, double larghezza, double altezza) {
+    m_ritaglio = QRectF(x, y, larghezza, altezza);
+    registra(QStringLiteral("ClipRect %1 %2 %3 %4")
+                 .arg(numero(x), numero(y), numero(larghezza), numero(altezza)));
+}
+
+void StampanteRegistra::NoClip() {
+    m_ritaglio = QRectF();
+    registra(QStringLiteral("NoClip"));
 }

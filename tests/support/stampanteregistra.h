@@ -3,6 +3,7 @@
 #include "print/stampante.h"
 
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 
 // A page that records every call instead of printing, so that a layout can be checked as the
@@ -15,7 +16,8 @@ public:
         double x = 0;
         double y = 0;
         double punti = 0;
-        int pagina = 1; // page of its document, from 1
+        int pagina = 1;  // page of its document, from 1
+        QRectF ritaglio; // the clip in force; null for none
         bool operator==(const Testo&) const = default;
     };
 
@@ -31,6 +33,8 @@ public:
     int documentiAnnullati() const { return m_annullati; }
     // Pages of the documents ended with EndDoc, all together.
     int pagineConcluse() const { return m_pagineConcluse; }
+    // Pages of the document being drawn, or of the last one ended or thrown away.
+    int pagine() const { return m_aperto ? pagineDisegnate() : m_pagineUltimo; }
 
     void PaperSize(int codice) override;
     void Orientation(int orientamento) override;
@@ -52,8 +56,11 @@ public:
     Esito NewPage() override;
     Esito EndDoc() override;
     void Abort() override;
+    void ClipRect(double x, double y, double larghezza, double altezza) override;
+    void NoClip() override;
 
 private:
+    int pagineDisegnate() const { return m_disegnata ? m_pagina : m_pagina - 1; }
     // Records the call; false when it is the planned failure.
     bool registra(const QString& chiamata);
     Esito disegno(const QString& chiamata);
@@ -61,10 +68,12 @@ private:
     double m_x = 0;
     double m_y = 0;
     double m_punti = 0;
+    QRectF m_ritaglio;
     bool m_aperto = false;
     bool m_disegnata = false; // something drawn on the current page
     int m_pagina = 1;
     int m_pagineConcluse = 0;
+    int m_pagineUltimo = 0;
     int m_conclusi = 0;
     int m_annullati = 0;
 };

@@ -274,31 +274,32 @@ int main(int argc, char** argv) {
     }
     const QString cartella = QString::fromLocal8Bit(argv[1]);
 
-    Disegno una{&impaginazioneUnaRicevuta(),
-                NOME_BOLLETTINO1,
-                {{QRectF(4, 56, 130, 97), QStringLiteral("CONTI CORRENTI POSTALI"),
-                  QStringLiteral("Ricevuta di Versamento")},
-                 {QRectF(136, 56, 159, 97), QStringLiteral("CONTI CORRENTI POSTALI"),
-                  QStringLiteral("Bollettino di Versamento")}},
-                {QRectF(60, 133, 68, 17)},
-                {{1, Posto::sinistra},
-                 {2, Posto::sopra},
-                 {3, Posto::sinistraDueRighe},
-                 {4, Posto::sopra},
-                 {6, Posto::sopra},
-                 {8, Posto::sopra},
-                 {9, Posto::sinistraDueRighe},
-                 {10, Posto::sotto},
-                 {11, Posto::sotto},
-                 {12, Posto::sinistra},
-                 {13, Posto::sopra},
-                 {14, Posto::sinistra},
-                 {15, Posto::sopra},
-                 {17, Posto::sinistra},
-                 {19, Posto::sinistra},
-                 {20, Posto::sinistra},
-                 {21, Posto::sopra},
-                 {22, Posto::sopra}}};
+    Disegno una{
+        &impaginazioneUnaRicevuta(),
+        NOME_BOLLETTINO1,
+        {{impaginazioneUnaRicevuta().areaParte(Parte::ricevuta),
+          QStringLiteral("CONTI CORRENTI POSTALI"), QStringLiteral("Ricevuta di Versamento")},
+         {impaginazioneUnaRicevuta().areaParte(Parte::bollettino),
+          QStringLiteral("CONTI CORRENTI POSTALI"), QStringLiteral("Bollettino di Versamento")}},
+        {QRectF(60, 133, 68, 17)},
+        {{1, Posto::sinistra},
+         {2, Posto::sopra},
+         {3, Posto::sinistraDueRighe},
+         {4, Posto::sopra},
+         {6, Posto::sopra},
+         {8, Posto::sopra},
+         {9, Posto::sinistraDueRighe},
+         {10, Posto::sotto},
+         {11, Posto::sotto},
+         {12, Posto::sinistra},
+         {13, Posto::sopra},
+         {14, Posto::sinistra},
+         {15, Posto::sopra},
+         {17, Posto::sinistra},
+         {19, Posto::sinistra},
+         {20, Posto::sinistra},
+         {21, Posto::sopra},
+         {22, Posto::sopra}}};
 
     std::vector<Didascalia> d3 = didascalieRicevuta(1);
     for (const Didascalia& d : didascalieRicevuta(12))
@@ -313,16 +314,17 @@ int main(int argc, char** argv) {
                                                        {32, Posto::sinistra},
                                                        {33, Posto::sopra}})
         d3.push_back(d);
-    Disegno due{&impaginazioneDueRicevute(),
-                NOME_BOLLETTINO3,
-                {{QRectF(48, 96, 86, 106), QStringLiteral("CONTI CORRENTI POSTALI"),
-                  QStringLiteral("Ricevuta")},
-                 {QRectF(134, 96, 82, 106), QStringLiteral("CONTI CORRENTI POSTALI"),
-                  QStringLiteral("Ricevuta")},
-                 {QRectF(216, 96, 198, 106), QStringLiteral("CONTI CORRENTI POSTALI"),
-                  QStringLiteral("Bollettino di Versamento")}},
-                {QRectF(54, 154, 74, 22), QRectF(140, 154, 70, 22), QRectF(300, 180, 100, 18)},
-                d3};
+    Disegno due{
+        &impaginazioneDueRicevute(),
+        NOME_BOLLETTINO3,
+        {{impaginazioneDueRicevute().areaParte(Parte::ricevuta),
+          QStringLiteral("CONTI CORRENTI POSTALI"), QStringLiteral("Ricevuta")},
+         {impaginazioneDueRicevute().areaParte(Parte::ricevuta2),
+          QStringLiteral("CONTI CORRENTI POSTALI"), QStringLiteral("Ricevuta")},
+         {impaginazioneDueRicevute().areaParte(Parte::bollettino),
+          QStringLiteral("CONTI CORRENTI POSTALI"), QStringLiteral("Bollettino di Versamento")}},
+        {QRectF(54, 154, 74, 22), QRectF(140, 154, 70, 22), QRectF(300, 180, 100, 18)},
+        d3};
 
     for (const Disegno* d : {&una, &due}) {
         const QString file = cartella + d->file;

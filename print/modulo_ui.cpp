@@ -1,0 +1,104 @@
+#include "print/modulo_ui.h"
+
+#include "print/calibrazione_ui.h"
+#include "print/impostazionistampa.h"
+#include "print/sceltastampante.h"
+#include "print/soggetti.h"
+#include "print/stampa.h"
+#include "print/stampa_ui.h"
+#include "print/stampanteqt.h"
+#include "slip/frminf.h"
+#include "ui/dialoghi.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QProgressDialog>
+
+namespace {
+void avvisaErrore(Dialoghi& dialoghi, const EsitoStampa& esito, const QString& nulla) {
+    switch (esito.tipo) {
+    case EsitoStampa::stampato:
+    case EsitoStampa::annullato: // the user's own choice: nothing to say
+        break;
+    case EsitoStampa::contoRifiutato:
+        dialoghi.avviso(esito.messaggio);
+        break;
+    case EsitoStampa::errore:
+    case EsitoStampa::rifiutato:
+        dialoghi.avviso(esito.messaggio + u'\n' + nulla);
+        break;
+    }
+}
+
+// The test page on the printer the user picks, with the shift in the dialog's boxes.
+void stampaProva(Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
+                 const Modulo& modulo) {
+    if (!scelta.imposta())
+        return;
+    StampanteQt pagina(scelta.stampante(), QStringLiteral("Prova di calibrazione"));
+    avvisaErrore(dialoghi, stampaProvaCalibrazione(pagina, imp, modulo),
+                 QStringLiteral("La pagina di prova non è stata stampata."));
+}
+} // namespace
+
+void calibraStampante(QWidget* padre, Dialoghi& dialoghi, SceltaStampante& scelta) {
+    DlgCalibrazione dlg(
+        [&dialoghi, &scelta](const Impaginazione& imp, const Modulo& modulo) {
+            stampaProva(dialoghi, scelta, imp, modulo);
+        },
+        padre);
+    dlg.exec();
+}
+
+void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta,
+                           Ricevute ricevute) {
+    const Impaginazione& imp =
+        ricevute == Ricevute::una ? impaginazioneUnaRicevuta() : impaginazioneDueRicevute();
+    const QString titolo = ricevute == Ricevute::una ? QStringLiteral("Bollettini ad una ricevuta")
+                                                     : QStringLiteral("Bollettini a due ricevute");
+    QStringList voci;
+    if (const QAbstractItemModel* elenco = inf.lstElenco->model())
+        for (int i = 0; i < elenco->rowCount(); ++i)
+            voci << elenco->index(i, 0).data().toString();
+    std::vector<Soggetto> soggetti;
+    if (Esito e = soggettiInElenco(voci, soggetti); !e) {
+        dialoghi.avviso(e.motivo);
+        return;
+    }
+    if (soggetti.empty()) {
+        dialoghi.avviso(ELENCO_SOGGETTI_VUOTO);
+        return;
+    }
+    // The account is checked once, before the printer is even asked for.
+    if (Esito e = controllaConto(inf.versamento()[Campo::conto]); !e) {
+        dialoghi.avviso(e.motivo);
+        return;
+    }
+    if (!scelta.imposta())
+        return;
+
+    const int totale = static_cast<int>(soggetti.size());
+    QProgressDialog avanzamento(QStringLiteral("Stampa dei bollettini in corso…"),
+                                QStringLiteral("Annulla"), 0, totale, inf.window());
+    avanzamento.setObjectName(QStringLiteral("avanzamentoPerOgni"));
+    avanzamento.setWindowTitle(QStringLiteral("Stampa per ogni soggetto"));
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500); // a short list prints without a window flashing by
+    avanzamento.setAutoReset(false);
+    avanzamento.setAutoClose(false);
+    avanzamento.setValue(0);
+
+    StampanteQt pagina(scelta.stampante(), titolo);
+    const EsitoStampa esito = stampaPerSoggetti(
+        pagina, imp, inf.versamento(), soggetti, impostazioniStampa::modulo(imp),
+        [&avanzamento](int fatte, int tutte) {
+            avanzamento.setLabelText(
+                QStringLiteral("Bollettino %1 di %2").arg(std::min(fatte + 1, tutte)).arg(tutte));
+            avanzamento.setValue(fatte);
+            QApplication::processEvents();
+            return !avanzamento.wasCanceled();
+        });
+    avanzamento.close();
+    avvisaErrore(dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
+}
