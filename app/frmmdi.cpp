@@ -2,12 +2,11 @@
 
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
+#include "app/modulostampa.h"
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"
 #include "archives/elencocsv_ui.h"
 #include "print/impostazionistampa.h"
-#include "print/modulo_ui.h"
-#include "print/stampa_ui.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/cercacap_ui.h"
@@ -29,13 +28,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-FrmMDI::FrmMDI(Dialoghi& cmdialog, QWidget* parent)
-    : QMainWindow(parent), m_cmdialog(cmdialog), m_sceltaStampante(cmdialog) {
+FrmMDI::FrmMDI(Dialoghi& cmdialog, CreaComandiStampa crea, QWidget* parent)
+    : QMainWindow(parent), m_cmdialog(cmdialog), m_creaStampa(crea) {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
     setWindowIcon(iconaProgramma());
@@ -201,12 +200,10 @@ void FrmMDI::chiudiAttesa() {
 void FrmMDI::collegaFunzioni() {
     FrmINF* f = m_frmINF;
     Dialoghi* d = &m_cmdialog;
-    SceltaStampante* s = &m_sceltaStampante;
 
     collegaImporto(*f, *d);
     collegaCercaCap(*f);
     collegaArchivi(*f, *d);
-    collegaStampa(*f, *d, *s);
 
     auto* file = new FileBollettino(*f, *d, this);
     connect(mnufnuovo, &QAction::triggered, file, &FileBollettino::nuovo);
@@ -217,16 +214,29 @@ void FrmMDI::collegaFunzioni() {
     const auto comando = [f](QAction* azione, auto operazione) {
         connect(azione, &QAction::triggered, f, operazione);
     };
-    comando(mnumstampa1, [f, d, s] { stampaUnaRicevuta(*f, *d, *s, AvvioStampa::menu); });
-    comando(mnumstampa2, [f, d, s] { stampaDueRicevute(*f, *d, *s, AvvioStampa::menu); });
+    // Printing goes through commands made on first use: the form's two buttons too.
+    const auto stampa = [this](auto operazione) {
+        return [this, operazione] {
+            if (ComandiStampa* c = comandiStampa())
+                operazione(*c);
+        };
+    };
+    connect(f->Command3, &QPushButton::clicked, f,
+            stampa([](ComandiStampa& c) { c.stampa(Ricevute::una, AvvioStampa::bottone); }));
+    connect(f->Command1, &QPushButton::clicked, f,
+            stampa([](ComandiStampa& c) { c.stampa(Ricevute::due, AvvioStampa::bottone); }));
+    comando(mnumstampa1,
+            stampa([](ComandiStampa& c) { c.stampa(Ricevute::una, AvvioStampa::menu); }));
+    comando(mnumstampa2,
+            stampa([](ComandiStampa& c) { c.stampa(Ricevute::due, AvvioStampa::menu); }));
     const auto inUso = [file] { return file->fileCorrente; };
-    comando(mnufanteprima1, [f, d, s] { anteprimaDi(*f, *d, *s, Ricevute::una); });
-    comando(mnufanteprima2, [f, d, s] { anteprimaDi(*f, *d, *s, Ricevute::due); });
-    comando(mnufpdf1, [f, d, s, inUso] { pdfDi(*f, *d, *s, Ricevute::una, inUso()); });
-    comando(mnufpdf2, [f, d, s, inUso] { pdfDi(*f, *d, *s, Ricevute::due, inUso()); });
-    comando(mnufperogni1, [f, d, s] { stampaPerOgniSoggetto(*f, *d, *s, Ricevute::una); });
-    comando(mnufperogni2, [f, d, s] { stampaPerOgniSoggetto(*f, *d, *s, Ricevute::due); });
-    comando(mnufcalibrazione, [this, d, s] { calibraStampante(this, *d, *s); });
+    comando(mnufanteprima1, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::una); }));
+    comando(mnufanteprima2, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::due); }));
+    comando(mnufpdf1, stampa([inUso](ComandiStampa& c) { c.salvaPdf(Ricevute::una, inUso()); }));
+    comando(mnufpdf2, stampa([inUso](ComandiStampa& c) { c.salvaPdf(Ricevute::due, inUso()); }));
+    comando(mnufperogni1, stampa([](ComandiStampa& c) { c.perOgniSoggetto(Ricevute::una); }));
+    comando(mnufperogni2, stampa([](ComandiStampa& c) { c.perOgniSoggetto(Ricevute::due); }));
+    comando(mnufcalibrazione, stampa([](ComandiStampa& c) { c.calibra(); }));
     mnufprestampato->setChecked(impostazioniStampa::prestampato());
     connect(mnufprestampato, &QAction::toggled, f,
             [](bool attivo) { impostazioniStampa::impostaPrestampato(attivo); });
@@ -254,6 +264,32 @@ void FrmMDI::collegaFunzioni() {
         });
         comando(elenchi[i + 3].first, [d, a] { esportaElenco(*d, a); });
     }
+}
+
+ComandiStampa* FrmMDI::comandiStampa() {
+    if (!m_stampa && m_frmINF) {
+        QString motivo;
+        CreaComandiStampa crea = m_creaStampa ? m_creaStampa : caricaModuloStampa(motivo);
+        if (!crea) {
+            m_cmdialog.avviso(QStringLiteral("La stampa non è disponibile: %1").arg(motivo),
+                              QStringLiteral("ATTENZIONE"));
+            return nullptr;
+        }
+        m_stampa.reset(crea(*m_frmINF, m_cmdialog, this));
+    }
+    return m_stampa.get();
+}
+
+bool FrmMDI::impostaStampante() {
+    ComandiStampa* c = comandiStampa();
+    return c && c->imposta();
+}
+
+QPrinter& FrmMDI::stampante() {
+    ComandiStampa* c = comandiStampa();
+    if (!c)
+        qFatal("il codice di stampa non è disponibile");
+    return c->stampante();
 }
 
 bool FrmMDI::avvia() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/sceltastampante.h"
+#include "print/comandistampa.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +25,10 @@ class QWidget;
 class FrmMDI : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FrmMDI(Dialoghi& cmdialog, QWidget* parent = nullptr);
+    // `crea` makes the print commands when a print is first asked for; without it they come from
+    // the printing module beside the program, loaded then.
+    explicit FrmMDI(Dialoghi& cmdialog, CreaComandiStampa crea = nullptr,
+                    QWidget* parent = nullptr);
     ~FrmMDI() override;
 
     // Start-up (the Load of the main window): data directory, wait window, municipality table,
@@ -33,14 +36,19 @@ public:
     // end the program at a start-up failure; nothing is shown then.
     bool avvia();
 
-    // File > "Imposta stampante" (see SceltaStampante::imposta).
-    bool impostaStampante() { return m_sceltaStampante.imposta(); }
+    // File > "Imposta stampante": true when the user confirmed.
+    bool impostaStampante();
+
+    // The print commands, made on first use; nullptr (the user told why) when the printing code
+    // cannot be loaded.
+    ComandiStampa* comandiStampa();
 
     // "?" > "Informazioni": the about box, one at a time, brought to the front when asked again.
     void mostraInformazioni();
 
     Dialoghi& dialoghi() { return m_cmdialog; }
-    QPrinter& stampante() { return m_sceltaStampante.stampante(); }
+    // The program's printer; only for a program whose printing code is at hand.
+    QPrinter& stampante();
     FrmINF* frmINF() const { return m_frmINF; }
     FrmPcc* frmpcc() const; // the open about box, or nullptr
 
@@ -111,7 +119,8 @@ private:
 
     Dialoghi& m_cmdialog;
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
-    SceltaStampante m_sceltaStampante;
+    CreaComandiStampa m_creaStampa;
+    std::unique_ptr<ComandiStampa> m_stampa;
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
     QScrollArea* m_scorrimento = nullptr;

@@ -82,13 +82,3 @@ void pdfDi(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, Ricevute ri
     salvaPdf(ambiente(inf, dialoghi, scelta, {}), impaginazione(ricevute), inf.versamento(),
              nomePdfProposto(fileBollettino));
 }
-
-void collegaStampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta) {
-    FrmINF* f = &inf;
-    Dialoghi* d = &dialoghi;
-    SceltaStampante* s = &scelta;
-    QObject::connect(inf.Command3, &QPushButton::clicked, f,
-                     [f, d, s] { stampaUnaRicevuta(*f, *d, *s, AvvioStampa::bottone); });
-    QObject::connect(inf.Command1, &QPushButton::clicked, f,
-                     [f, d, s] { stampaDueRicevute(*f, *d, *s, AvvioStampa::bottone); });
-}

@@ -38,6 +38,7 @@ misure=(16 22 24 32 48 64 128 256)
 attesi=(
     ./usr/bin/tarvessi
     ./usr/libexec/tarvessi/tarvessi
+    ./usr/libexec/tarvessi/tarvessi-stampa.so
     ./usr/share/applications/$icona.desktop
     ./usr/share/doc/tarvessi/FONTI-lista.md
     ./usr/share/doc/tarvessi/copyright
@@ -73,6 +74,21 @@ appstreamcli validate --no-net "$condivisi/metainfo/$icona.metainfo.xml" >/dev/n
 versione=$(dpkg-deb -f "$deb" Version)
 grep -q "<release version=\"$versione\"" "$condivisi/metainfo/$icona.metainfo.xml" ||
     fallisci "i metadati AppStream non hanno la versione $versione del pacchetto tra le release"
+
+passo "controllo del modulo di stampa"
+# The program loads tarvessi-stampa.so when something first prints; every symbol the module
+# takes from outside must be in the installed program or in a library the two load.
+programma=$scratch/radice/usr/libexec/tarvessi/tarvessi
+modulo=$scratch/radice/usr/libexec/tarvessi/tarvessi-stampa.so
+definiti=$({
+    nm -D --defined-only "$programma"
+    ldd "$programma" "$modulo" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | sort -u |
+        while read -r libreria; do nm -D --defined-only "$libreria"; done
+} | awk '{print $3}' | sed 's/@.*//' | sort -u)
+mancanti=$(nm -D --undefined-only "$modulo" | awk '$1 == "U" {print $2}' | sed 's/@.*//' |
+    sort -u | comm -23 - <(echo "$definiti"))
+[ -z "$mancanti" ] ||
+    fallisci "il modulo di stampa usa simboli che il programma installato non offre: $(echo "$mancanti" | head -5 | tr '\n' ' ')"
 
 passo "controllo delle icone"
 for m in "${misure[@]}"; do

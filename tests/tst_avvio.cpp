@@ -79,7 +79,7 @@ class TstAvvio : public QObject {
     }
 
     bool avvia() {
-        m_mdi = std::make_unique<FrmMDI>(m_d);
+        m_mdi = std::make_unique<FrmMDI>(m_d, &tarvessi_comandi_stampa);
         return m_mdi->avvia();
     }
 

@@ -1,11 +1,8 @@
 #include "ui/dialoghiqt.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 void DialoghiQt::avviso(const QString& testo, const QString& titolo) {
@@ -44,16 +41,10 @@ QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove) {
     return QFileDialog::getSaveFileName(m_genitore, QString(), dove, filtro);
 }
 
+DialoghiQt::DialogoStampante DialoghiQt::dialogoStampante = nullptr;
+
 bool DialoghiQt::impostaStampante(QPrinter& stampante) {
-    QPrintDialog dialogo(&stampante, m_genitore);
-    dialogo.setWindowTitle(QStringLiteral("Imposta stampante"));
-    // Printer, paper and orientation only: no page range, selection or current page.
-    dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    // This dialog sets up, it does not print: its confirming button says so.
-    if (auto* pulsanti = dialogo.findChild<QDialogButtonBox*>())
-        if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("OK"));
-    return dialogo.exec() == QDialog::Accepted;
+    return dialogoStampante && dialogoStampante(stampante, m_genitore);
 }
 
 void DialoghiQt::beep() {

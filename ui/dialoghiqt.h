@@ -5,6 +5,11 @@
 // The real dialogs: message boxes without icon, Qt's file and print dialogs.
 class DialoghiQt : public Dialoghi {
 public:
+    // Qt's printer dialog comes with the printing code, which sets it when it is loaded: until
+    // then nothing can be printed and impostaStampante answers false.
+    using DialogoStampante = bool (*)(QPrinter& stampante, QWidget* genitore);
+    static DialogoStampante dialogoStampante;
+
     void avviso(const QString& testo, const QString& titolo) override;
     bool domanda(const QString& testo, const QString& titolo, Predefinita predefinita) override;
     bool erroreAvvio(const QString& testo) override;

@@ -28,7 +28,7 @@ struct Programma {
             QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
                         dati.filePath(QLatin1String(nome)));
         QDir::setCurrent(dati.path());
-        w = std::make_unique<FrmMDI>(d);
+        w = std::make_unique<FrmMDI>(d, &tarvessi_comandi_stampa);
         w->avvia();
         const Versamento v = compilato();
         for (int i = 0; i < NUM_CAMPI; ++i)

@@ -1,0 +1,46 @@
+#include "print/comandistampa.h"
+#include "print/dialogostampante.h"
+#include "print/modulo_ui.h"
+#include "print/sceltastampante.h"
+#include "print/stampa_ui.h"
+
+namespace {
+// The commands on the program's one printer choice.
+class ComandiStampaQt : public ComandiStampa {
+public:
+    ComandiStampaQt(FrmINF& inf, Dialoghi& dialoghi, QWidget* finestra)
+        : m_inf(inf), m_dialoghi(dialoghi), m_finestra(finestra), m_scelta(dialoghi) {}
+
+    void stampa(Ricevute ricevute, AvvioStampa avvio) override {
+        if (ricevute == Ricevute::una)
+            stampaUnaRicevuta(m_inf, m_dialoghi, m_scelta, avvio);
+        else
+            stampaDueRicevute(m_inf, m_dialoghi, m_scelta, avvio);
+    }
+    void anteprima(Ricevute ricevute) override {
+        anteprimaDi(m_inf, m_dialoghi, m_scelta, ricevute);
+    }
+    void salvaPdf(Ricevute ricevute, const QString& fileBollettino) override {
+        pdfDi(m_inf, m_dialoghi, m_scelta, ricevute, fileBollettino);
+    }
+    void perOgniSoggetto(Ricevute ricevute) override {
+        stampaPerOgniSoggetto(m_inf, m_dialoghi, m_scelta, ricevute);
+    }
+    void calibra() override { calibraStampante(m_finestra, m_dialoghi, m_scelta); }
+    bool imposta() override { return m_scelta.imposta(); }
+    QPrinter& stampante() override { return m_scelta.stampante(); }
+
+private:
+    FrmINF& m_inf;
+    Dialoghi& m_dialoghi;
+    QWidget* m_finestra;
+    SceltaStampante m_scelta;
+};
+} // namespace
+
+extern "C" Q_DECL_EXPORT ComandiStampa* tarvessi_comandi_stampa(FrmINF& inf, Dialoghi& dialoghi,
+                                                                QWidget* finestra) {
+    // The real dialogs show Qt's printer dialog from here on.
+    usaDialogoStampante();
+    return new ComandiStampaQt(inf, dialoghi, finestra);
+}
