@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using misuraavvio::esegui;
@@ -40,10 +41,18 @@ public:
             {"Nuovo", "Carica", "Salva", "-", "Imposta", "Stampa 1", "Stampa 2", "-", "Esci"},
             {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
             {"Informazioni"}};
+        QMenu* primo = nullptr;
         for (const QStringList& voci : menu) {
             QMenu* m = menuBar()->addMenu(voci.first());
             for (const QString& v : voci)
                 v == "-" ? m->addSeparator() : m->addAction(v);
+            primo = primo ? primo : m;
+        }
+        // The submenus of the print and list commands, two items each.
+        for (int i = 0; i < 5; ++i) {
+            QMenu* sotto = primo->addMenu(QStringLiteral("Sottomenu"));
+            sotto->addAction(QStringLiteral("Uno"));
+            sotto->addAction(QStringLiteral("Due"));
         }
         auto* centro = new QWidget(this);
         auto* colonna = new QVBoxLayout(centro);
@@ -101,7 +110,13 @@ public:
             e->setWordWrap(true);
             testi->addWidget(e);
         }
-        QMdiSubWindow* sotto = area->addSubWindow(modulo, Qt::FramelessWindowHint);
+        // The form scrolls inside the window on a small screen.
+        auto* scorrimento = new QScrollArea;
+        scorrimento->setFrameShape(QFrame::NoFrame);
+        modulo->setMinimumSize(985, 633);
+        scorrimento->setWidget(modulo);
+        scorrimento->setWidgetResizable(true);
+        QMdiSubWindow* sotto = area->addSubWindow(scorrimento, Qt::FramelessWindowHint);
         sotto->setSystemMenu(nullptr);
         sotto->showMaximized();
         resize(1011, 740);
