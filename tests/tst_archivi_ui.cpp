@@ -3,6 +3,7 @@
 
 #include "app/frmmdi.h"
 #include "archives/archivio.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -23,16 +24,6 @@
 namespace {
 
 using namespace recordarchivi;
-
-QByteArray contenuto(const QString& nome) {
-    QFile file(percorsoFile(nome));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
-}
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile file(QDir::currentPath() + nome);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
-}
 
 QStringList testi(const QListView* l) {
     QStringList t;
@@ -91,7 +82,7 @@ struct Programma {
 
 class TstArchiviUi : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
     std::unique_ptr<Programma> avvia() {
         auto p = std::make_unique<Programma>();
@@ -116,10 +107,8 @@ class TstArchiviUi : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
     void cleanup() { sondaArchivi = {}; }
 

@@ -4,6 +4,7 @@
 #include "app/frmmdi.h"
 #include "app/frmpcc.h"
 #include "app/traduzioni.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -37,17 +38,6 @@ QByteArray recordComune(const QString& comune, const QString& prov, const QStrin
     return r;
 }
 
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
 QList<QWidget*> finestreVisibili(const QString& nome) {
     QList<QWidget*> trovate;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -59,9 +49,8 @@ QList<QWidget*> finestreVisibili(const QString& nome) {
 
 class TstAvvio : public QObject {
     Q_OBJECT
-    QString m_cartellaIniziale;
     QTemporaryDir m_casa; // HOME and CUPS settings of this test, never the user's
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     DialoghiProva m_d;
     std::unique_ptr<FrmMDI> m_mdi;
 
@@ -85,7 +74,6 @@ class TstAvvio : public QObject {
 
 private slots:
     void initTestCase() {
-        m_cartellaIniziale = QDir::currentPath();
         // libcups writes the user's default printer under HOME (root: under CUPS_SERVERROOT);
         // both point into a scratch folder before anything asks CUPS for a printer.
         QVERIFY(m_casa.isValid());
@@ -94,9 +82,9 @@ private slots:
     }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
+        impostaPercorsoDati(QString()); // start-up must take the folder from the current directory
         m_d = DialoghiProva();
         nEsecutori = 3; // what a previous run left in memory must not leak into this one
         nIntestati = 4;
@@ -105,7 +93,6 @@ private slots:
 
     void cleanup() {
         m_mdi.reset();
-        QDir::setCurrent(m_cartellaIniziale);
         m_dir.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "slip/cercacap.h"
 #include "slip/frminf.h"
@@ -84,8 +85,7 @@ void scegliColMouse(QComboBox* c, const QString& testo) {
 
 class TstCercaCap : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_dirPrima;
+    std::unique_ptr<CartellaDati> m_dir;
 
     // Starts the program on a data directory holding `righe` as its "lista".
     std::unique_ptr<FrmMDI> avvia(DialoghiProva& d, const std::vector<RecComune>& righe) {
@@ -99,13 +99,9 @@ class TstCercaCap : public QObject {
     }
 
 private slots:
-    void initTestCase() { m_dirPrima = QDir::currentPath(); }
-    void cleanupTestCase() { QDir::setCurrent(m_dirPrima); }
-
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
 
     // Distinct, sorted, no blank entry, whatever the order of the rows.

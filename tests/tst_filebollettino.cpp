@@ -1,4 +1,5 @@
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
@@ -86,17 +87,6 @@ private:
     QByteArray m_inizio, m_ripeti;
 };
 
-QByteArray contenuto(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
 // The file dialogs also record the filter they were shown with and can run something (make
 // the chosen file vanish) just before they close.
 class DialoghiFile : public DialoghiProva {
@@ -138,7 +128,7 @@ Versamento vecchio() {
 class TstFileBollettino : public QObject {
     Q_OBJECT
     QTemporaryDir m_config;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiFile> m_d;
     std::unique_ptr<FrmMDI> m_w;
 
@@ -151,7 +141,6 @@ class TstFileBollettino : public QObject {
         const QDir dati(QStringLiteral(TARVESSI_DATA_DIR));
         for (const QString& nome : dati.entryList(QDir::Files))
             QVERIFY(QFile::copy(dati.filePath(nome), percorso(nome)));
-        QVERIFY(QDir::setCurrent(m_dir->path()));
         m_d = std::make_unique<DialoghiFile>();
         m_w = std::make_unique<FrmMDI>(*m_d);
         QVERIFY(m_w->avvia());
@@ -180,13 +169,13 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     }
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
     void cleanup() {
         m_w.reset();
         m_d.reset();
-        QDir::setCurrent(QDir::tempPath());
+        m_dir.reset();
     }
 
     void scrittura_data() {
@@ -346,7 +335,7 @@ private slots:
         const QString p = percorso(QStringLiteral("b.trv"));
         scrivi(p, QByteArray(500, 'v')); // longer than the new content: nothing of it may stay
         QVERIFY(salvaBollettino(p, pieno()));
-        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
     }
 
@@ -387,7 +376,7 @@ private slots:
             esito = salvaBollettino(bersaglio, pieno());
         }
         QVERIFY(!esito);
-        QCOMPARE(contenuto(modo == "cartella" ? p + "/dentro" : p), prima);
+        QCOMPARE(leggi(modo == "cartella" ? p + "/dentro" : p), prima);
         QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
     }
 
@@ -418,7 +407,7 @@ private slots:
         const QString p = percorso(QStringLiteral("mio bollettino"));
         m_d->fileDaSalvare << p;
         m_w->mnufsalvanome->trigger();
-        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(comandi().fileCorrente, p);
         QCOMPARE(comandi().titoloFile, QStringLiteral("mio bollettino"));
 

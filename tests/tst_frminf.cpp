@@ -3,6 +3,7 @@
 
 #include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "slip/campi.h"
 #include "slip/cercacap_ui.h"
@@ -63,8 +64,7 @@ QStringList caselleVisibili(FrmINF* f) {
 
 class TstFrmINF : public QObject {
     Q_OBJECT
-    QString m_cartellaIniziale;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
     std::unique_ptr<FrmMDI> m_mdi;
     FrmINF* f = nullptr;
@@ -72,12 +72,9 @@ class TstFrmINF : public QObject {
     QString stato() const { return m_mdi->etcStato->text(); }
 
 private slots:
-    void initTestCase() { m_cartellaIniziale = QDir::currentPath(); }
-
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         m_dialoghi = std::make_unique<DialoghiProva>();
         m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
         QVERIFY(m_mdi->avvia());
@@ -89,7 +86,6 @@ private slots:
     void cleanup() {
         m_mdi.reset();
         m_dialoghi.reset();
-        QDir::setCurrent(m_cartellaIniziale);
         m_dir.reset();
     }
 

@@ -1,3 +1,4 @@
+#include "cartelladati.h"
 #include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
@@ -16,17 +17,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray contenuto(const QString& nome) {
-    QFile f(percorsoFile(nome));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile f(percorsoFile(nome));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
 QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
     QByteArray r;
     scriviTesto(r, 0, 30, comune);
@@ -38,14 +28,12 @@ QByteArray recordComune(const QString& comune, const QString& prov, const QStrin
 
 class TstStorage : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        impostaPercorsoDati(m_dir->path());
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         togliGuasti();
     }
     void cleanup() { togliGuasti(); }
