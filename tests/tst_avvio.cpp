@@ -115,6 +115,7 @@ private slots:
         // window has gone.
         QVERIFY(m_mdi->isVisible());
         QCOMPARE(m_mdi->windowTitle(), QStringLiteral("Tarvessi"));
+        QVERIFY(!m_mdi->windowIcon().isNull());
         QVERIFY(m_mdi->frmINF()->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
         QCOMPARE(QApplication::focusWidget(), m_mdi->frmINF()->Text6);

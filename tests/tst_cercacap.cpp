@@ -1,6 +1,6 @@
-#include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
 #include "slip/cercacap.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -87,15 +86,13 @@ class TstCercaCap : public QObject {
     Q_OBJECT
     std::unique_ptr<CartellaDati> m_dir;
 
-    // Starts the program on a data directory holding `righe` as its "lista".
-    std::unique_ptr<FrmMDI> avvia(DialoghiProva& d, const std::vector<RecComune>& righe) {
+    // The slip form started on a data directory holding `righe` as its "lista".
+    std::unique_ptr<ModuloProva> avvia(DialoghiProva& d, const std::vector<RecComune>& righe) {
         scriviLista(m_dir->path(), righe);
-        auto w = std::make_unique<FrmMDI>(d);
-        w->avvia();
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        auto m = std::make_unique<ModuloProva>(d);
+        if (!QTest::qWaitForWindowActive(&m->inf))
             qWarning("la finestra non è diventata attiva");
-        return w;
+        return m;
     }
 
 private slots:
@@ -179,8 +176,8 @@ private slots:
 
     void listaProvinceAllAvvio() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
         QVERIFY(!inf->Combo2->isEditable());
         QVERIFY(!inf->Combo3->isEditable());
         QCOMPARE(voci(inf->Combo2), QStringList({"BG", "EE", "FC", "LE", "RM", "TN", "TO"}));
@@ -191,8 +188,8 @@ private slots:
     // Province, then municipality, by mouse; then another province.
     void sceltaColMouse() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
         inf->impostaCampo(Campo::cap, QStringLiteral("99999"));
         inf->impostaCampo(Campo::localita, QStringLiteral("Prima"));
         inf->Text10->setText(QStringLiteral("12345"));
@@ -227,8 +224,8 @@ private slots:
     // Every item the arrow keys pass on the closed list is a choice.
     void sceltaConLeFrecce() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
 
         QTest::keyClick(inf->Combo2, Qt::Key_Down);
         QCOMPARE(inf->Combo2->currentText(), QStringLiteral("BG"));
@@ -253,19 +250,18 @@ private slots:
     // Enter moves on from each list; each list shows its hint when it takes the focus.
     void invioESuggerimenti() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
-        if (!w->isActiveWindow())
-            QSKIP("focus needs an active window");
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
+        QVERIFY2(inf->isActiveWindow(), "focus needs an active window");
 
         inf->Combo2->setFocus();
-        QTRY_COMPARE(w->etcStato->text(),
+        QTRY_COMPARE(m->stato.text(),
                      QStringLiteral("Indicare la provincia di nascita della persona di cui si "
                                     "vuole conoscere il codice fiscale. Per i nati all'estero "
                                     "indicare la sigla EE."));
         QTest::keyClick(inf->Combo2, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), inf->Combo3);
-        QCOMPARE(w->etcStato->text(),
+        QCOMPARE(m->stato.text(),
                  QStringLiteral("Indicare il Comune di nascita della persona di cui si vuole "
                                 "conoscere il codice fiscale. Per i nati all'estero indicare la "
                                 "nazione."));
@@ -297,9 +293,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/lista"),
                             m_dir->filePath(QStringLiteral("lista"))));
         DialoghiProva d;
-        FrmMDI w(d);
-        w.avvia();
-        FrmINF* inf = w.frmINF();
+        ModuloProva m(d);
+        FrmINF* inf = &m.inf;
         QCOMPARE(inf->Combo2->count(), 108);
         QVERIFY(!voci(inf->Combo2).contains(QString()));
 

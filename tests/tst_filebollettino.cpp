@@ -1,6 +1,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "slipfiles/filebollettino_ui.h"
@@ -130,28 +131,45 @@ class TstFileBollettino : public QObject {
     QTemporaryDir m_config;
     std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiFile> m_d;
+    // The slip form with the slip-file commands, or the whole main window, whose File menu
+    // runs them.
+    std::unique_ptr<ModuloProva> m_modulo;
+    std::unique_ptr<FileBollettino> m_comandi;
     std::unique_ptr<FrmMDI> m_w;
 
     QString percorso(const QString& nome) const { return m_dir->filePath(nome); }
-    FrmINF& inf() const { return *m_w->frmINF(); }
-    FileBollettino& comandi() const { return *m_w->findChild<FileBollettino*>(); }
+    FrmINF& inf() const { return m_w ? *m_w->frmINF() : m_modulo->inf; }
+    FileBollettino& comandi() const {
+        return m_w ? *m_w->findChild<FileBollettino*>() : *m_comandi;
+    }
+    QWidget* finestra() const { return m_w ? static_cast<QWidget*>(m_w.get()) : &m_modulo->inf; }
+    void chiudi() {
+        m_w.reset();
+        m_comandi.reset();
+        m_modulo.reset();
+    }
 
-    // The main window, started in a fresh data directory that holds the shipped data files.
-    void avvia() {
+    // The slip form (with `finestra`, the main window), started in a fresh data directory that
+    // holds the shipped data files.
+    void avvia(bool finestra = false) {
         const QDir dati(QStringLiteral(TARVESSI_DATA_DIR));
         for (const QString& nome : dati.entryList(QDir::Files))
             QVERIFY(QFile::copy(dati.filePath(nome), percorso(nome)));
-        m_d = std::make_unique<DialoghiFile>();
-        m_w = std::make_unique<FrmMDI>(*m_d);
-        QVERIFY(m_w->avvia());
-        QVERIFY(m_w->findChild<FileBollettino*>());
+        avviaDiNuovo(finestra);
     }
 
     // A second run in the same data directory.
-    void avviaDiNuovo() {
+    void avviaDiNuovo(bool finestra = false) {
+        chiudi();
         m_d = std::make_unique<DialoghiFile>();
-        m_w = std::make_unique<FrmMDI>(*m_d);
-        QVERIFY(m_w->avvia());
+        if (finestra) {
+            m_w = std::make_unique<FrmMDI>(*m_d);
+            QVERIFY(m_w->avvia());
+            QVERIFY(m_w->findChild<FileBollettino*>());
+        } else {
+            m_modulo = std::make_unique<ModuloProva>(*m_d);
+            m_comandi = std::make_unique<FileBollettino>(m_modulo->inf, *m_d, nullptr);
+        }
     }
 
     QStringList restiNellaCartella(const QString& cartella, const QStringList& attesi) const {
@@ -173,7 +191,7 @@ private slots:
         QVERIFY(m_dir->valida());
     }
     void cleanup() {
-        m_w.reset();
+        chiudi();
         m_d.reset();
         m_dir.reset();
     }
@@ -393,7 +411,7 @@ private slots:
         impostaTutti(inf(), pieno());
         inf().Text6->setText(QStringLiteral("555"));
         comandi().fileCorrente = QStringLiteral("/x/y.trv");
-        m_w->mnufnuovo->trigger();
+        comandi().nuovo();
         QCOMPARE(inf().versamento(), Versamento{});
         QCOMPARE(inf().Text6->text(), QStringLiteral("555"));
         QCOMPARE(comandi().fileCorrente, QStringLiteral("/x/y.trv"));
@@ -401,7 +419,7 @@ private slots:
     }
 
     void salvaSvuotaRicarica() {
-        avvia();
+        avvia(true); // through the File menu of the main window
         impostaTutti(inf(), pieno());
         // A name typed without ".trv" is used as typed.
         const QString p = percorso(QStringLiteral("mio bollettino"));
@@ -458,7 +476,7 @@ private slots:
         if (importa)
             inf().Command2->click();
         else
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         QCOMPARE(valori(inf().versamento()), campi);
         QCOMPARE(inf().Text6->text(), text6);
         QCOMPARE(comandi().titoloFile, QStringLiteral("in.trv"));
@@ -504,11 +522,11 @@ private slots:
             (comando == "salva" ? m_d->fileDaSalvare : m_d->fileDaAprire) << p;
 
         if (comando == "carica")
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         else if (comando == "importa")
             inf().Command2->click();
         else
-            m_w->mnufsalvanome->trigger();
+            comandi().salvaConNome();
 
         QCOMPARE(m_d->richiesteFile, 1);
         QCOMPARE(inf().versamento(), vecchio());
@@ -581,15 +599,15 @@ private slots:
         const QString p = percorso(QStringLiteral("b.trv"));
         scrivi(p, scriviBollettino(pieno()));
         m_d->fileDaAprire << p;
-        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(finestra()));
         inf().apriCampo(Campo::importo);
         QTest::keyClicks(inf().Text1, QStringLiteral("99"));
         QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
 
         if (comando == "nuovo")
-            m_w->mnufnuovo->trigger();
+            comandi().nuovo();
         else if (comando == "carica")
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         else
             inf().Command2->click();
         // The user moves on: nothing comes back from the closed box.
@@ -624,12 +642,12 @@ private slots:
         const QString altrove = percorso(QStringLiteral("lavoro"));
         QVERIFY(QDir().mkpath(altrove));
         m_d->fileDaSalvare << altrove + QStringLiteral("/a.trv");
-        m_w->mnufsalvanome->trigger();
+        comandi().salvaConNome();
         m_d->fileDaAprire << QString(); // cancelled: the folder stays
-        m_w->mnufcarica->trigger();
+        comandi().carica();
         QCOMPARE(m_d->cartelle, (QStringList{documenti, altrove}));
 
-        m_w.reset();
+        chiudi();
         avviaDiNuovo();
         inf().Command2->click();
         QCOMPARE(m_d->cartelle, QStringList{altrove});
