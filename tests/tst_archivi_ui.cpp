@@ -457,6 +457,76 @@ private slots:
         QCOMPARE(nIntestati, qint16(5));
     }
 
+    // A match part-way through the archive: the two boxes for each record up to the match,
+    // none after it, then the question; Yes replaces that record in its place.
+    void confrontiFinoAllaCorrispondenza() {
+        scriviFile(NOME_ARCHINTESTATI,
+                   inte("1", "Comune di Roma") + inte("2", "ACI") + inte("3", "INPS"));
+        scriviFile(NOME_IMPOST, impost(0, 3, 0));
+        auto p = avvia();
+        p->compila({{Campo::conto, "9"}, {Campo::intestato1, "ACI"}, {Campo::intestato2, "Bollo"}});
+        p->d.risposte = {true};
+        p->inf->Command5->click();
+        const QString t = QStringLiteral("Tarvessi");
+        QCOMPARE(p->d.messaggi,
+                 (QList<M>{avviso(f("Comune di Roma", 34), t), avviso("ACI", t),
+                           avviso(f("ACI", 34), t), avviso("ACI", t),
+                           domanda(descrizione(Archivio::intestati).domandaSostituzione,
+                                   CONFERMA_SOSTITUZIONE)}));
+        QCOMPARE(contenuto(NOME_ARCHINTESTATI),
+                 inte("1", "Comune di Roma") + inte("9", "ACI", "Bollo") + inte("3", "INPS"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 3, 0));
+        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI", "INPS"}));
+    }
+
+    // Two entries with the same key (written by another program, or by hand): a click on either
+    // item fills the slip from the first record, a deletion takes the first record and one of
+    // the two items, and the other entry is then the one a click finds.
+    void chiaviUguali_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("payers, sorted") << int(Archivio::esecutori);
+        QTest::newRow("reasons, in record order") << int(Archivio::causali);
+    }
+    void chiaviUguali() {
+        QFETCH(int, archivio);
+        const auto a = Archivio(archivio);
+        const bool esecutori = a == Archivio::esecutori;
+        const QByteArray primo =
+            esecutori ? esec("Rossi", "Mario", "Via Roma 1") : caus("Luce", "gennaio");
+        const QByteArray altro = esecutori ? esec("Bianchi") : caus("Gas");
+        const QByteArray secondo =
+            esecutori ? esec("Rossi", "Mario", "Via Po 3") : caus("Luce", "febbraio");
+        const Campo diverso = esecutori ? Campo::indirizzo : Campo::causale2;
+        const QString voce = esecutori ? QStringLiteral("Rossi   Mario") : QStringLiteral("Luce");
+        scriviFile(descrizione(a).nomeFile, primo + altro + secondo);
+        scriviFile(NOME_IMPOST, esecutori ? impost(3, 0, 0) : impost(0, 0, 3));
+        auto p = avvia();
+        QListView* l = p->elenco(a);
+        const QStringList prima =
+            esecutori ? QStringList{"Bianchi", voce, voce} : QStringList{voce, "Gas", voce};
+        QCOMPARE(testi(l), prima);
+        const int ultimo = 2; // the second item with the same text, in both lists
+        l->activateWindow();
+        l->setFocus();
+        p->clicca(l, ultimo);
+        QCOMPARE(p->inf->campo(diverso),
+                 esecutori ? QStringLiteral("Via Roma 1") : QStringLiteral("gennaio"));
+
+        p->d.risposte = {true};
+        p->comando(esecutori ? "mnumesec" : "mnumcausal");
+        QCOMPARE(p->d.messaggi,
+                 QList<M>{domanda(descrizione(a).domandaCancellazione, CONFERMA_CANCELLAZIONE)});
+        QCOMPARE(contenuto(descrizione(a).nomeFile), altro + secondo);
+        QCOMPARE(contenuto(NOME_IMPOST), esecutori ? impost(2, 0, 0) : impost(0, 0, 2));
+        const QStringList restanti =
+            esecutori ? QStringList{"Bianchi", voce} : QStringList{"Gas", voce};
+        QCOMPARE(testi(l), restanti);
+
+        p->clicca(l, 1);
+        QCOMPARE(p->inf->campo(diverso),
+                 esecutori ? QStringLiteral("Via Po 3") : QStringLiteral("febbraio"));
+    }
+
     // The question comes first; only after Yes does the search tell that the key is unknown.
     void domandaPrimaDellaRicerca_data() {
         QTest::addColumn<bool>("si");
@@ -566,11 +636,21 @@ private slots:
                  impost(a == Archivio::esecutori ? 0 : 7, a == Archivio::intestati ? 0 : 2,
                         a == Archivio::causali ? 0 : 2));
 
-        // Again, now that it is empty and has no file: the question, then nothing at all.
+        // Again, now that it is empty and has no file: the question, then nothing at all: no
+        // file comes back, the counters and the three lists stay as they are.
+        const QByteArray contatori = contenuto(NOME_IMPOST);
+        std::map<Archivio, QStringList> dopo;
+        for (Archivio altro : tuttiGliArchivi())
+            dopo[altro] = testi(p->elenco(altro));
         p->d.messaggi.clear();
         p->d.risposte = {true};
         p->comando(comando);
-        QCOMPARE(p->d.messaggi.size(), 1);
+        QCOMPARE(p->d.messaggi, QList<M>{domanda("Sei sicuro di voler cancellare l'intero elenco?",
+                                                 CONFERMA_CANCELLAZIONE)});
+        QCOMPARE(contenuto(NOME_IMPOST), contatori);
+        QVERIFY(!QFile::exists(percorsoFile(descrizione(a).nomeFile)));
+        for (Archivio altro : tuttiGliArchivi())
+            QCOMPARE(testi(p->elenco(altro)), dopo[altro]);
     }
 
     // After a deletion no entry is selected: not the deleted one, and not its neighbour, which

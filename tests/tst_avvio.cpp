@@ -12,6 +12,7 @@
 #include "storage/codifica.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
+#include "storage/disco.h"
 #include "storage/percorsi.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ private slots:
     void cleanup() {
         m_mdi.reset();
         m_dir.reset();
+        togliGuasti();
     }
 
     void senzaListaNeImpost() {
@@ -140,13 +142,43 @@ private slots:
         QCOMPARE(leggi(file(NOME_LISTA)), lista);
     }
 
+    // "impost" cannot be read: no message, the counters as they stand go to "impost2" (those
+    // read before the failure, 0 for the others), and the slip form opens all the same.
+    void faseDueScriveImpost2_data() {
+        QTest::addColumn<bool>("aMeta");
+        QTest::addColumn<QByteArray>("impost2");
+        QTest::newRow("impost è una cartella") << false << QByteArray(12, '\0');
+        QTest::newRow("errore al secondo contatore")
+            << true << QByteArray::fromHex("050000000000000000000000");
+    }
     void faseDueScriveImpost2() {
-        // "impost" cannot be read (it is a folder): no message, the counters as they stand go
-        // to "impost2", and the slip form opens all the same.
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
+        QFETCH(bool, aMeta);
+        QFETCH(QByteArray, impost2);
+        if (aMeta) {
+            // Five payers, so that the counter read is one start-up keeps.
+            QByteArray esecutori;
+            for (const char* cognome : {"Bianchi", "Neri", "Rossi", "Verdi", "Gialli"})
+                esecutori += recordarchivi::esec(QLatin1String(cognome));
+            scrivi(file(NOME_ARCHESECUTORI), esecutori);
+            scrivi(file(NOME_IMPOST), QByteArray::fromHex("050000000600000007000000"));
+            // The reads of the municipality table come first; then the second counter fails.
+            caricaComuni();
+            const int lista = operazioniEseguite(OperazioneDisco::lettura);
+            togliGuasti();
+            iniettaGuasto(OperazioneDisco::lettura, lista + 2, EIO);
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
+        }
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
-        QCOMPARE(leggi(file(NOME_IMPOST2)), QByteArray(12, '\0'));
+        QCOMPARE(leggi(file(NOME_IMPOST2)), impost2);
+        if (aMeta) {
+            QCOMPARE(nEsecutori, qint16(5));
+            QCOMPARE(nIntestati, qint16(0));
+            QCOMPARE(nCausali, qint16(0));
+            QCOMPARE(leggi(file(NOME_IMPOST)), QByteArray::fromHex("050000000600000007000000"));
+            QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 5);
+        }
         QVERIFY(m_mdi->isVisible());
         QVERIFY(m_mdi->frmINF()->Text6->isVisible());
     }

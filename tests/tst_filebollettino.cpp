@@ -8,6 +8,7 @@
 #include "storage/codifica.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Versamento)
+Q_DECLARE_METATYPE(Campo)
 
 namespace {
 const QByteArray Z9 = QByteArray("\"z\"\r\n").repeated(9);
@@ -586,23 +588,37 @@ private slots:
     }
 
     // "Nuovo bollettino", loading and importing close an open edit box without writing its text
-    // back: the slip shows what was cleared or read, and the amount agrees with its words.
+    // back: the slip shows what was cleared or read, and the amount agrees with its words. The
+    // account-number box, open at start-up, keeps the text typed into it (a load puts the
+    // file's number there instead) but hands nothing to the cleared slip.
     void comandoConCampoAperto_data() {
         QTest::addColumn<QString>("comando");
-        QTest::newRow("nuovo") << "nuovo";
-        QTest::newRow("carica") << "carica";
-        QTest::newRow("importa") << "importa";
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("restaNellaCasella");
+        QTest::newRow("nuovo") << "nuovo" << Campo::importo << "99";
+        QTest::newRow("carica") << "carica" << Campo::importo << "99";
+        QTest::newRow("importa") << "importa" << Campo::importo << "99";
+        QTest::newRow("nuovo, conto aperto all'avvio") << "nuovo" << Campo::conto << "99";
     }
     void comandoConCampoAperto() {
         QFETCH(QString, comando);
+        QFETCH(Campo, campo);
+        QFETCH(QString, restaNellaCasella);
         avvia();
         const QString p = percorso(QStringLiteral("b.trv"));
         scrivi(p, scriviBollettino(pieno()));
         m_d->fileDaAprire << p;
         QVERIFY(QTest::qWaitForWindowActive(finestra()));
-        inf().apriCampo(Campo::importo);
-        QTest::keyClicks(inf().Text1, QStringLiteral("99"));
-        QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
+        QLineEdit* casella = inf().casella(campo);
+        if (campo == Campo::conto) {
+            impostaTutti(inf(), pieno());
+            QTRY_COMPARE(QApplication::focusWidget(), casella); // as start-up leaves it
+        } else {
+            inf().apriCampo(campo);
+        }
+        QTest::keyClicks(casella, QStringLiteral("99"));
+        if (campo == Campo::importo)
+            QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
 
         if (comando == "nuovo")
             comandi().nuovo();
@@ -612,7 +628,8 @@ private slots:
             inf().Command2->click();
         // The user moves on: nothing comes back from the closed box.
         inf().lstElenco->setFocus(Qt::MouseFocusReason);
-        QVERIFY(!inf().Text1->isVisible());
+        QVERIFY(!casella->isVisible());
+        QCOMPARE(casella->text(), restaNellaCasella);
         const Versamento atteso = comando == "nuovo" ? Versamento{} : pieno();
         QCOMPARE(inf().versamento(), atteso);
     }
