@@ -5,6 +5,7 @@
 #include "app/frmpcc.h"
 #include "app/traduzioni.h"
 #include "cartelladati.h"
+#include "casacups.h"
 #include "dialoghiprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -25,7 +26,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 #include <sys/stat.h>
@@ -50,23 +50,14 @@ QList<QWidget*> finestreVisibili(const QString& nome) {
 
 class TstAvvio : public QObject {
     Q_OBJECT
-    QTemporaryDir m_casa; // HOME and CUPS settings of this test, never the user's
+    std::unique_ptr<CasaCups> m_casa;
     std::unique_ptr<CartellaDati> m_dir;
     DialoghiProva m_d;
     std::unique_ptr<FrmMDI> m_mdi;
 
     QString file(const QString& nome) const { return m_dir->path() + nome; }
 
-    // The user's CUPS settings file, wherever libcups keeps it (root's may be the system one).
-    QByteArray lpoptions() const {
-        QByteArray tutto;
-        for (const char* nome : {"/.cups/lpoptions", "/lpoptions"}) {
-            QFile f(m_casa.path() + QLatin1String(nome));
-            if (f.open(QIODevice::ReadOnly))
-                tutto += f.readAll();
-        }
-        return tutto;
-    }
+    QByteArray lpoptions() const { return m_casa->lpoptions(); }
 
     bool avvia() {
         m_mdi = std::make_unique<FrmMDI>(m_d);
@@ -75,11 +66,8 @@ class TstAvvio : public QObject {
 
 private slots:
     void initTestCase() {
-        // libcups writes the user's default printer under HOME (root: under CUPS_SERVERROOT);
-        // both point into a scratch folder before anything asks CUPS for a printer.
-        QVERIFY(m_casa.isValid());
-        qputenv("HOME", m_casa.path().toUtf8());
-        qputenv("CUPS_SERVERROOT", m_casa.path().toUtf8());
+        m_casa = std::make_unique<CasaCups>();
+        QVERIFY(m_casa->valida());
     }
 
     void init() {
@@ -385,7 +373,7 @@ private slots:
     void impostaStampanteScelta() {
         const QStringList code = QPrinterInfo::availablePrinterNames();
         if (code.isEmpty())
-            QSKIP("nessuna coda di stampa CUPS disponibile");
+            SENZA_CODA_CUPS("nessuna coda di stampa CUPS disponibile: 'scripts/cups.sh avvia'");
         QVERIFY(avvia());
         const QString scelta = code.back();
         m_d.risposteStampante = {true};
