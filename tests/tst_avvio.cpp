@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWindow>
 #include <QtTest>
 #include <sys/stat.h>
@@ -382,7 +383,11 @@ private slots:
         QCOMPARE(m_d.richiesteStampante, 1);
         QCOMPARE(m_d.testi(), QStringList{});
         // Saved where the next run (and every CUPS program of the user) will find it.
-        QVERIFY(lpoptions().contains("Default " + scelta.toUtf8() + '\n'));
+        // (the queue's saved options may follow its name on the line)
+        const QRegularExpression predefinita(
+            QStringLiteral("^Default %1( |$)").arg(QRegularExpression::escape(scelta)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(predefinita.match(QString::fromUtf8(lpoptions())).hasMatch(), lpoptions());
         QCOMPARE(QPrinterInfo::defaultPrinterName(), scelta);
     }
 
