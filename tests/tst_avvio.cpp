@@ -32,13 +32,7 @@
 #include <sys/stat.h>
 
 namespace {
-QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
-    QByteArray r;
-    scriviTesto(r, 0, 30, comune);
-    scriviTesto(r, 30, 2, prov);
-    scriviTesto(r, 32, 5, cap);
-    return r;
-}
+using recordarchivi::recordComune;
 
 QList<QWidget*> finestreVisibili(const QString& nome) {
     QList<QWidget*> trovate;

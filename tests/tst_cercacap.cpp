@@ -1,6 +1,7 @@
 #include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "moduloprova.h"
+#include "recordarchivi.h"
 #include "slip/cercacap.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
@@ -53,13 +54,8 @@ QStringList voci(const QComboBox* c) {
 
 void scriviLista(const QString& cartella, const std::vector<RecComune>& righe) {
     QByteArray dati;
-    for (const RecComune& r : righe) {
-        QByteArray rec;
-        scriviTesto(rec, 0, 30, r.comune);
-        scriviTesto(rec, 30, 2, r.provincia);
-        scriviTesto(rec, 32, 5, r.cap);
-        dati += rec;
-    }
+    for (const RecComune& r : righe)
+        dati += recordarchivi::recordComune(r.comune, r.provincia, r.cap);
     QFile f(cartella + QStringLiteral("/lista"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(dati), dati.size());

@@ -1,4 +1,5 @@
 #include "cartelladati.h"
+#include "recordarchivi.h"
 #include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
@@ -15,15 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
-    QByteArray r;
-    scriviTesto(r, 0, 30, comune);
-    scriviTesto(r, 30, 2, prov);
-    scriviTesto(r, 32, 5, cap);
-    return r;
-}
-} // namespace
+using recordarchivi::recordComune;
 
 class TstStorage : public QObject {
     Q_OBJECT
