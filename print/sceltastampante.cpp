@@ -5,12 +5,17 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <cups/cups.h>
 
 namespace {
 
 using Opzione = QPair<QByteArray, QByteArray>;
+
+// Where Qt's CUPS print engine keeps the options of the printer's own properties in the dialog,
+// as pairs name, value (see codacups.cpp).
+constexpr auto OPZIONI_QT = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // Everything the set-up dialog can change on the printer, to put back when it is cancelled.
 struct Impostazioni {
@@ -28,13 +33,15 @@ struct Impostazioni {
     int aPagina;
     QPrinter::PaperSource alimentazione;
     bool paginaIntera;
+    QVariant proprie; // the printer's own options
 
     explicit Impostazioni(const QPrinter& p)
         : formato(p.outputFormat()), coda(p.printerName()), file(p.outputFileName()),
           pagina(p.pageLayout()), fronteRetro(p.duplex()), copie(p.copyCount()),
           fascicola(p.collateCopies()), colore(p.colorMode()), ordine(p.pageOrder()),
           intervallo(p.printRange()), daPagina(p.fromPage()), aPagina(p.toPage()),
-          alimentazione(p.paperSource()), paginaIntera(p.fullPage()) {}
+          alimentazione(p.paperSource()), paginaIntera(p.fullPage()),
+          proprie(p.printEngine() ? p.printEngine()->property(OPZIONI_QT) : QVariant()) {}
 
     void applica(QPrinter& p) const {
         // The destination first: choosing a queue gives the printer that queue's own defaults,
@@ -55,6 +62,8 @@ struct Impostazioni {
         p.setPrintRange(intervallo);
         p.setFromTo(daPagina, aPagina);
         p.setPaperSource(alimentazione);
+        if (QPrintEngine* motore = p.printEngine())
+            motore->setProperty(OPZIONI_QT, proprie);
     }
 };
 

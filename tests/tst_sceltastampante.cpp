@@ -10,22 +10,27 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QtTest>
 #include <cups/cups.h>
 
 namespace {
+// Where Qt's CUPS print engine keeps the options of the printer's properties in the dialog.
+constexpr auto OPZIONI_QT = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
 // The printer's settings the dialog can change, as one text to compare.
 QString descrivi(const QPrinter& p) {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(p.outputFormat())
-        .arg(p.printerName(), p.outputFileName(), p.pageLayout().pageSize().key())
-        .arg(p.pageLayout().orientation())
-        .arg(p.duplex())
-        .arg(p.copyCount())
-        .arg(p.colorMode())
-        .arg(p.fullPage());
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
+               .arg(p.outputFormat())
+               .arg(p.printerName(), p.outputFileName(), p.pageLayout().pageSize().key())
+               .arg(p.pageLayout().orientation())
+               .arg(p.duplex())
+               .arg(p.copyCount())
+               .arg(p.colorMode())
+               .arg(p.fullPage()) +
+           p.printEngine()->property(OPZIONI_QT).toStringList().join(u',');
 }
 
 // What the user picks in the dialog: paper, orientation and copies.
@@ -70,45 +75,50 @@ private slots:
     // Whatever the user changed in the dialog before "Annulla" is gone: the next print and the
     // next set-up find the printer as it was, and CUPS is untouched.
     void annullaLasciaComEra_data() {
-        QTest::addColumn<bool>("primaSuFile");
-        QTest::newRow("da file PDF a una coda, A5 orizzontale, 3 copie") << true;
-        QTest::newRow("da una coda a file PDF, A5 orizzontale, 3 copie") << false;
+        QTest::addColumn<QString>("prima"); // where the printer prints before the dialog
+        QTest::addColumn<QString>("dopo");  // where the user turns it in the dialog
+        QTest::newRow("da file PDF a una coda") << "file"
+                                                << "coda";
+        QTest::newRow("da una coda a file PDF") << "coda"
+                                                << "file";
+        QTest::newRow("la stessa coda") << "coda"
+                                        << "coda";
     }
     void annullaLasciaComEra() {
-        QFETCH(bool, primaSuFile);
+        QFETCH(QString, prima);
+        QFETCH(QString, dopo);
         const QString pdf = m_dir->filePath(QStringLiteral("prova.pdf"));
+        const auto destinazione = [&](QPrinter& q, const QString& dove) {
+            if (dove == "file") {
+                q.setOutputFormat(QPrinter::PdfFormat);
+                q.setOutputFileName(pdf);
+            } else {
+                q.setOutputFormat(QPrinter::NativeFormat);
+                q.setPrinterName(m_coda);
+            }
+        };
         DialoghiProva d;
         SceltaStampante scelta(d);
         QPrinter& p = scelta.stampante();
-        // The program's printer before the dialog.
-        if (primaSuFile) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-        } else {
-            p.setPrinterName(m_coda);
-        }
+        destinazione(p, prima);
         scegli(p, QPageSize::A4, QPageLayout::Portrait, 1);
-        const QString prima = descrivi(p);
+        const QString comEra = descrivi(p);
         const QByteArray impostazioni = lpoptions();
 
         QStringList aperture;
         d.risposteStampante = {false, false};
         d.allImpostaStampante = [&](QPrinter& q) {
             aperture << descrivi(q);
-            // What the dialog does when the user picks the other destination.
-            if (primaSuFile) {
-                q.setOutputFormat(QPrinter::NativeFormat);
-                q.setPrinterName(m_coda);
-            } else {
-                q.setOutputFileName(pdf);
-            }
+            destinazione(q, dopo);
             scegli(q, QPageSize::A5, QPageLayout::Landscape, 3);
-            QCOMPARE(q.outputFormat(), primaSuFile ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+            // and the printer's own properties, where the destination has them
+            q.printEngine()->setProperty(OPZIONI_QT, QStringList{"print-quality", "3"});
+            QVERIFY(descrivi(q) != comEra);
         };
         QVERIFY(!scelta.imposta());
-        QCOMPARE(descrivi(p), prima);
+        QCOMPARE(descrivi(p), comEra);
         QVERIFY(!scelta.imposta());
-        QCOMPARE(aperture, QStringList(2, prima)); // the dialog opens again on the old printer
+        QCOMPARE(aperture, QStringList(2, comEra)); // the dialog opens again on the old printer
         QCOMPARE(lpoptions(), impostazioni);
         QCOMPARE(d.messaggi, QList<DialoghiProva::Messaggio>{});
     }
