@@ -20,7 +20,7 @@ struct Guasto {
 };
 
 std::vector<Guasto> g_guasti;
-std::array<int, 6> g_eseguite{};
+std::array<int, 7> g_eseguite{};
 
 // Counts the call and returns the errno value it must fail with, or 0.
 int guasto(OperazioneDisco op) {
@@ -150,6 +150,8 @@ Esito dimensione(int fd, const QString& percorso, qint64& byte) {
 Esito leggiDa(int fd, const QString& percorso, char* dati, qint64 quanti, qint64 posizione,
               qint64& letti) {
     letti = 0;
+    if (const int codice = guasto(OperazioneDisco::lettura))
+        return fallito(QStringLiteral("Impossibile leggere"), percorso, codice);
     while (letti < quanti) {
         const ssize_t n = ::pread(fd, dati + letti, std::size_t(quanti - letti), posizione + letti);
         if (n < 0 && errno == EINTR)

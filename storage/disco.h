@@ -19,6 +19,7 @@ enum class OperazioneDisco {
     rinomina,
     eliminazione,
     troncamento,
+    lettura, // pread(2) of a data file: an I/O error part-way through reading
 };
 
 // The `volta`-th call of kind `op` from now on (1 = the next one) fails with the errno value

@@ -2,13 +2,13 @@
 // and the icon are drawn from pictures with twice the pixels, not enlarged.
 
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "resources/risorse.h"
 #include "slip/frminf.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstAltaDefinizione : public QObject {
@@ -17,10 +17,8 @@ class TstAltaDefinizione : public QObject {
 private slots:
     void nitido() {
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString prima = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
+        CartellaDati dir;
+        QVERIFY(dir.valida());
         DialoghiProva dialoghi;
         {
             FrmMDI mdi(dialoghi);
@@ -56,7 +54,6 @@ private slots:
             QCOMPARE(icona.convertToFormat(QImage::Format_ARGB32),
                      immagineIcona(2).toImage().convertToFormat(QImage::Format_ARGB32));
         }
-        QDir::setCurrent(prima);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "archives/archivio.h"
 #include "archives/elenco.h"
+#include "cartelladati.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
 #include "storage/disco.h"
@@ -46,20 +47,6 @@ Versamento slipCaus(const QString& riga1, const QString& riga2 = {}) {
     v[Campo::causale1] = riga1;
     v[Campo::causale2] = riga2;
     return v;
-}
-
-QByteArray contenuto(const QString& nome) {
-    QFile file(percorsoFile(nome));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
-}
-bool esiste(const QString& nome) {
-    return QFileInfo::exists(percorsoFile(nome));
-}
-
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile file(percorsoFile(nome));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
 }
 
 // Puts the three archives and "impost" in place and the counters in memory, as start-up would.
@@ -151,14 +138,12 @@ Q_DECLARE_METATYPE(Versamento)
 
 class TstArchivi : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        impostaPercorsoDati(m_dir->path());
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         sondaArchivi = {};
         togliGuasti();
     }

@@ -2,8 +2,11 @@
 // menu commands, with the program's messages answered through the scripted dialogs.
 
 #include "app/frmmdi.h"
+#include "archives/archivi_ui.h"
 #include "archives/archivio.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
 #include "storage/contatori.h"
@@ -16,23 +19,12 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
 using namespace recordarchivi;
-
-QByteArray contenuto(const QString& nome) {
-    QFile file(percorsoFile(nome));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
-}
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile file(QDir::currentPath() + nome);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
-}
 
 QStringList testi(const QListView* l) {
     QStringList t;
@@ -55,17 +47,44 @@ M domanda(const QString& testo, const QString& titolo) {
     return {QStringLiteral("domanda"), titolo, testo};
 }
 
-// The program started in a data directory prepared by the test.
+// The slip form started in a data directory prepared by the test; the "Modifica" commands are
+// run as the menu runs them. With `finestra` the whole main window, whose menu runs them.
 struct Programma {
     DialoghiProva d;
-    FrmMDI w{d};
+    std::unique_ptr<ModuloProva> modulo;
+    std::unique_ptr<FrmMDI> w;
     FrmINF* inf = nullptr;
 
-    Programma() {
-        w.avvia();
-        inf = w.frmINF();
-        w.resize(1200, 900);
-        w.show();
+    explicit Programma(bool finestra = false) {
+        if (finestra) {
+            w = std::make_unique<FrmMDI>(d);
+            w->avvia();
+            inf = w->frmINF();
+            w->resize(1200, 900);
+            w->show();
+        } else {
+            modulo = std::make_unique<ModuloProva>(d);
+            inf = &modulo->inf;
+        }
+    }
+    QWidget* finestra() const { return w ? static_cast<QWidget*>(w.get()) : inf; }
+    // A "Modifica" menu command by the name of its item.
+    void comando(const QString& nome) {
+        if (w) {
+            w->findChild<QAction*>(nome)->trigger();
+            return;
+        }
+        const std::map<QString, std::function<void()>> comandi = {
+            {"mnuminsesec", [this] { salvaEsecutore(*inf, d); }},
+            {"mnuminsint", [this] { salvaIntestato(*inf, d, false); }},
+            {"mnuminscaus", [this] { salvaCausale(*inf, d); }},
+            {"mnumesec", [this] { cancellaEsecutore(*inf, d); }},
+            {"mnumintest", [this] { cancellaIntestato(*inf, d); }},
+            {"mnumcausal", [this] { cancellaCausale(*inf, d); }},
+            {"mnumcancesec", [this] { cancellaElenco(*inf, d, Archivio::esecutori); }},
+            {"mnumcancintest", [this] { cancellaElenco(*inf, d, Archivio::intestati); }},
+            {"mnumcanccaus", [this] { cancellaElenco(*inf, d, Archivio::causali); }}};
+        comandi.at(nome)();
     }
     QListView* elenco(Archivio a) const {
         return a == Archivio::esecutori   ? inf->lstElenco
@@ -91,12 +110,12 @@ struct Programma {
 
 class TstArchiviUi : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
-    std::unique_ptr<Programma> avvia() {
-        auto p = std::make_unique<Programma>();
-        if (!QTest::qWaitForWindowExposed(&p->w))
-            qWarning("main window not exposed");
+    std::unique_ptr<Programma> avvia(bool finestra = false) {
+        auto p = std::make_unique<Programma>(finestra);
+        if (!QTest::qWaitForWindowExposed(p->finestra()))
+            qWarning("window not exposed");
         return p;
     }
 
@@ -116,10 +135,8 @@ class TstArchiviUi : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
     void cleanup() { sondaArchivi = {}; }
 
@@ -265,7 +282,7 @@ private slots:
         QFETCH(QString, voce);
         const auto a = Archivio(archivio);
         const DescrizioneArchivio& d = descrizione(a);
-        auto p = avvia();
+        auto p = avvia(!dalBottone); // the menu rows check the main window's menu too
         p->compila({{Campo::cognome, " Rossi "},
                     {Campo::nome, "Mario"},
                     {Campo::intestato1, "ACI"},
@@ -273,24 +290,24 @@ private slots:
         QListView* l = p->elenco(a);
         QCOMPARE(testi(l), QStringList{d.segnaposto});
 
-        const std::map<Archivio, std::pair<QPushButton*, QAction*>> comandi = {
-            {Archivio::esecutori, {p->inf->Command4, p->w.mnuminsesec}},
-            {Archivio::intestati, {p->inf->Command5, p->w.mnuminsint}},
-            {Archivio::causali, {p->inf->Command6, p->w.mnuminscaus}}};
+        const std::map<Archivio, std::pair<QPushButton*, QString>> comandi = {
+            {Archivio::esecutori, {p->inf->Command4, "mnuminsesec"}},
+            {Archivio::intestati, {p->inf->Command5, "mnuminsint"}},
+            {Archivio::causali, {p->inf->Command6, "mnuminscaus"}}};
         if (dalBottone)
             QTest::mouseClick(comandi.at(a).first, Qt::LeftButton);
         else
-            comandi.at(a).second->trigger();
+            p->comando(comandi.at(a).second);
         QCOMPARE(testi(l), QStringList{voce});
         QCOMPARE(contatore(d), qint16(1));
         QCOMPARE(contenuto(NOME_IMPOST).mid((d.recordContatore - 1) * 4, 4),
                  QByteArray::fromHex("01000000"));
 
         p->d.risposte = {true};
-        const std::map<Archivio, QAction*> cancella = {{Archivio::esecutori, p->w.mnumesec},
-                                                       {Archivio::intestati, p->w.mnumintest},
-                                                       {Archivio::causali, p->w.mnumcausal}};
-        cancella.at(a)->trigger();
+        const std::map<Archivio, QString> cancella = {{Archivio::esecutori, "mnumesec"},
+                                                      {Archivio::intestati, "mnumintest"},
+                                                      {Archivio::causali, "mnumcausal"}};
+        p->comando(cancella.at(a));
         QCOMPARE(testi(l), QStringList{d.segnaposto});
         QCOMPARE(contatore(d), qint16(0));
         QVERIFY(!QFile::exists(percorsoFile(d.nomeFile)));
@@ -305,9 +322,9 @@ private slots:
         p->compila({{Campo::cognome, "Bianchi"},
                     {Campo::intestato1, "Agenzia delle Entrate"},
                     {Campo::causale1, "Abbonamento"}});
-        p->w.mnuminsesec->trigger();
-        p->w.mnuminsint->trigger();
-        p->w.mnuminscaus->trigger();
+        p->comando("mnuminsesec");
+        p->comando("mnuminsint");
+        p->comando("mnuminscaus");
         QCOMPARE(testi(p->inf->lstElenco),
                  (QStringList{"Bianchi", "D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo",
                               "Esposito   Ciro", "Rossi", "Rossi   Mario", "Zanetti   Luca"}));
@@ -328,7 +345,7 @@ private slots:
         p->clicca(l, 5);
         QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
         p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, ""}});
-        p->w.mnuminsesec->trigger();
+        p->comando("mnuminsesec");
         QCOMPARE(testi(l).first(), QStringLiteral("Bianchi"));
         const QModelIndexList scelte = l->selectionModel()->selectedIndexes();
         QCOMPARE(scelte.size(), 1);
@@ -368,7 +385,7 @@ private slots:
         auto p = avvia();
         // Every field but the three required ones is filled.
         p->compila({{Campo::nome, "Mario"}, {Campo::intestato2, "x"}, {Campo::causale2, "y"}});
-        p->w.findChild<QAction*>(comando)->trigger();
+        p->comando(comando);
         QCOMPARE(p->d.messaggi, QList<M>{avviso(messaggio)});
         QCOMPARE(contenuto(NOME_IMPOST), impost(7, 2, 2));
     }
@@ -409,9 +426,9 @@ private slots:
         auto p = avvia();
         const QString lunga = QStringLiteral("Contributo ").repeated(9); // 99 characters
         p->compila({{Campo::causale1, lunga}});
-        p->w.mnuminscaus->trigger();
+        p->comando("mnuminscaus");
         p->d.risposte = {true};
-        p->w.mnuminscaus->trigger();
+        p->comando("mnuminscaus");
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, CONFERMA_SOSTITUZIONE);
         QCOMPARE(nCausali, qint16(1));
@@ -435,9 +452,79 @@ private slots:
 
         p->d.messaggi.clear();
         p->compila({{Campo::intestato1, "Telecom"}});
-        p->w.mnuminsint->trigger();
+        p->comando("mnuminsint");
         QVERIFY(p->d.messaggi.isEmpty());
         QCOMPARE(nIntestati, qint16(5));
+    }
+
+    // A match part-way through the archive: the two boxes for each record up to the match,
+    // none after it, then the question; Yes replaces that record in its place.
+    void confrontiFinoAllaCorrispondenza() {
+        scriviFile(NOME_ARCHINTESTATI,
+                   inte("1", "Comune di Roma") + inte("2", "ACI") + inte("3", "INPS"));
+        scriviFile(NOME_IMPOST, impost(0, 3, 0));
+        auto p = avvia();
+        p->compila({{Campo::conto, "9"}, {Campo::intestato1, "ACI"}, {Campo::intestato2, "Bollo"}});
+        p->d.risposte = {true};
+        p->inf->Command5->click();
+        const QString t = QStringLiteral("Tarvessi");
+        QCOMPARE(p->d.messaggi,
+                 (QList<M>{avviso(f("Comune di Roma", 34), t), avviso("ACI", t),
+                           avviso(f("ACI", 34), t), avviso("ACI", t),
+                           domanda(descrizione(Archivio::intestati).domandaSostituzione,
+                                   CONFERMA_SOSTITUZIONE)}));
+        QCOMPARE(contenuto(NOME_ARCHINTESTATI),
+                 inte("1", "Comune di Roma") + inte("9", "ACI", "Bollo") + inte("3", "INPS"));
+        QCOMPARE(contenuto(NOME_IMPOST), impost(0, 3, 0));
+        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI", "INPS"}));
+    }
+
+    // Two entries with the same key (written by another program, or by hand): a click on either
+    // item fills the slip from the first record, a deletion takes the first record and one of
+    // the two items, and the other entry is then the one a click finds.
+    void chiaviUguali_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("payers, sorted") << int(Archivio::esecutori);
+        QTest::newRow("reasons, in record order") << int(Archivio::causali);
+    }
+    void chiaviUguali() {
+        QFETCH(int, archivio);
+        const auto a = Archivio(archivio);
+        const bool esecutori = a == Archivio::esecutori;
+        const QByteArray primo =
+            esecutori ? esec("Rossi", "Mario", "Via Roma 1") : caus("Luce", "gennaio");
+        const QByteArray altro = esecutori ? esec("Bianchi") : caus("Gas");
+        const QByteArray secondo =
+            esecutori ? esec("Rossi", "Mario", "Via Po 3") : caus("Luce", "febbraio");
+        const Campo diverso = esecutori ? Campo::indirizzo : Campo::causale2;
+        const QString voce = esecutori ? QStringLiteral("Rossi   Mario") : QStringLiteral("Luce");
+        scriviFile(descrizione(a).nomeFile, primo + altro + secondo);
+        scriviFile(NOME_IMPOST, esecutori ? impost(3, 0, 0) : impost(0, 0, 3));
+        auto p = avvia();
+        QListView* l = p->elenco(a);
+        const QStringList prima =
+            esecutori ? QStringList{"Bianchi", voce, voce} : QStringList{voce, "Gas", voce};
+        QCOMPARE(testi(l), prima);
+        const int ultimo = 2; // the second item with the same text, in both lists
+        l->activateWindow();
+        l->setFocus();
+        p->clicca(l, ultimo);
+        QCOMPARE(p->inf->campo(diverso),
+                 esecutori ? QStringLiteral("Via Roma 1") : QStringLiteral("gennaio"));
+
+        p->d.risposte = {true};
+        p->comando(esecutori ? "mnumesec" : "mnumcausal");
+        QCOMPARE(p->d.messaggi,
+                 QList<M>{domanda(descrizione(a).domandaCancellazione, CONFERMA_CANCELLAZIONE)});
+        QCOMPARE(contenuto(descrizione(a).nomeFile), altro + secondo);
+        QCOMPARE(contenuto(NOME_IMPOST), esecutori ? impost(2, 0, 0) : impost(0, 0, 2));
+        const QStringList restanti =
+            esecutori ? QStringList{"Bianchi", voce} : QStringList{"Gas", voce};
+        QCOMPARE(testi(l), restanti);
+
+        p->clicca(l, 1);
+        QCOMPARE(p->inf->campo(diverso),
+                 esecutori ? QStringLiteral("Via Po 3") : QStringLiteral("febbraio"));
     }
 
     // The question comes first; only after Yes does the search tell that the key is unknown.
@@ -453,7 +540,7 @@ private slots:
         // A payer with that surname and a first name is not the one without.
         p->compila({{Campo::cognome, "Esposito"}});
         p->d.risposte = {si};
-        p->w.mnumesec->trigger();
+        p->comando("mnumesec");
         QList<M> attesi = {
             domanda("Sei sicuro di voler cancellare il soggetto?", CONFERMA_CANCELLAZIONE)};
         if (si)
@@ -467,7 +554,7 @@ private slots:
     void cancellaDaArchivioVuoto() {
         auto p = avvia();
         p->compila({{Campo::causale1, "Bollo"}});
-        p->w.mnumcausal->trigger();
+        p->comando("mnumcausal");
         QCOMPARE(p->d.messaggi, QList<M>{avviso("Non ci sono causali inserite nell'elenco.")});
     }
 
@@ -477,7 +564,7 @@ private slots:
         auto p = avvia();
         p->compila({{Campo::cognome, "Rossi"}, {Campo::nome, "Mario"}});
         p->d.risposte = {true};
-        p->w.mnumesec->trigger();
+        p->comando("mnumesec");
         QCOMPARE(testi(p->inf->lstElenco),
                  (QStringList{"D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo", "Esposito   Ciro",
                               "Rossi", "Zanetti   Luca"}));
@@ -487,7 +574,7 @@ private slots:
                      esec("Esposito", "Ciro"));
         QCOMPARE(contenuto(NOME_IMPOST), impost(6, 2, 2));
         // Saving at once puts the entry back, as the new last record.
-        p->w.mnuminsesec->trigger();
+        p->comando("mnuminsesec");
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
         QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
     }
@@ -508,7 +595,7 @@ private slots:
                    esec("Rossi", "Mario") + esec("Bianchi", "Anna") + esec("Verdi"));
         p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, "Anna"}});
         p->d.risposte = {true};
-        p->w.mnumesec->trigger();
+        p->comando("mnumesec");
         QCOMPARE(testi(p->inf->lstElenco), (QStringList{"Rossi   Mario", "Verdi"}));
         QCOMPARE(nEsecutori, qint16(2));
     }
@@ -530,7 +617,7 @@ private slots:
         for (Archivio altro : tuttiGliArchivi())
             prima[altro] = testi(p->elenco(altro));
         p->d.risposte = {true};
-        p->w.findChild<QAction*>(comando)->trigger();
+        p->comando(comando);
         QCOMPARE(p->d.messaggi, QList<M>{domanda("Sei sicuro di voler cancellare l'intero elenco?",
                                                  CONFERMA_CANCELLAZIONE)});
         // Enter must not wipe the list: the default button is No.
@@ -549,11 +636,21 @@ private slots:
                  impost(a == Archivio::esecutori ? 0 : 7, a == Archivio::intestati ? 0 : 2,
                         a == Archivio::causali ? 0 : 2));
 
-        // Again, now that it is empty and has no file: the question, then nothing at all.
+        // Again, now that it is empty and has no file: the question, then nothing at all: no
+        // file comes back, the counters and the three lists stay as they are.
+        const QByteArray contatori = contenuto(NOME_IMPOST);
+        std::map<Archivio, QStringList> dopo;
+        for (Archivio altro : tuttiGliArchivi())
+            dopo[altro] = testi(p->elenco(altro));
         p->d.messaggi.clear();
         p->d.risposte = {true};
-        p->w.findChild<QAction*>(comando)->trigger();
-        QCOMPARE(p->d.messaggi.size(), 1);
+        p->comando(comando);
+        QCOMPARE(p->d.messaggi, QList<M>{domanda("Sei sicuro di voler cancellare l'intero elenco?",
+                                                 CONFERMA_CANCELLAZIONE)});
+        QCOMPARE(contenuto(NOME_IMPOST), contatori);
+        QVERIFY(!QFile::exists(percorsoFile(descrizione(a).nomeFile)));
+        for (Archivio altro : tuttiGliArchivi())
+            QCOMPARE(testi(p->elenco(altro)), dopo[altro]);
     }
 
     // After a deletion no entry is selected: not the deleted one, and not its neighbour, which
@@ -579,7 +676,7 @@ private slots:
         QVERIFY(l->currentIndex().isValid());
         QCOMPARE(l->selectionModel()->selectedIndexes().size(), 1);
         p->d.risposte = {true};
-        p->w.findChild<QAction*>(comando)->trigger();
+        p->comando(comando);
         QVERIFY(l->model()->rowCount() < prima || l->model()->rowCount() == 1);
         QVERIFY(l->selectionModel()->selectedIndexes().isEmpty());
         QVERIFY(!l->currentIndex().isValid());
@@ -679,7 +776,7 @@ private slots:
             intralcia();
 
         p->d.risposte = {true};
-        p->w.findChild<QAction*>(comando)->trigger();
+        p->comando(comando);
         QCOMPARE(p->d.messaggi.size(), domanda ? 2 : 1);
         QCOMPARE(p->d.messaggi.first().tipo, domanda ? "domanda" : "avviso");
         const M ultimo = p->d.messaggi.last();
@@ -707,7 +804,7 @@ private slots:
         QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
         const QByteArray archivio = contenuto(NOME_ARCHESECUTORI);
         p->compila({{Campo::cognome, "Neri"}});
-        p->w.mnuminsesec->trigger();
+        p->comando("mnuminsesec");
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi[0].titolo, ATTENZIONE);
         QVERIFY2(p->d.messaggi[0].testo.startsWith(
@@ -726,7 +823,7 @@ private slots:
         scriviFile(NOME_ARCHESECUTORI, contenuto(NOME_ARCHESECUTORI) + esec("Neri", "Ada"));
         scriviFile(NOME_IMPOST, impost(8, 2, 2));
         p->compila({{Campo::cognome, "Bruni"}});
-        p->w.mnuminsesec->trigger();
+        p->comando("mnuminsesec");
         QCOMPARE(p->d.messaggi.size(), 0);
         QCOMPARE(nEsecutori, qint16(9));
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(7 * 95), esec("Neri", "Ada") + esec("Bruni"));
@@ -744,7 +841,7 @@ private slots:
         auto p = avvia();
         p->compila({{Campo::causale1, "Una di troppo"}});
         const QStringList prima = testi(p->inf->lstElenco3);
-        p->w.mnuminscaus->trigger();
+        p->comando("mnuminscaus");
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, ATTENZIONE);
         QVERIFY(p->d.messaggi.first().testo.contains("32767"));

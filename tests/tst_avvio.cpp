@@ -4,6 +4,8 @@
 #include "app/frmmdi.h"
 #include "app/frmpcc.h"
 #include "app/traduzioni.h"
+#include "cartelladati.h"
+#include "casacups.h"
 #include "dialoghiprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -11,6 +13,7 @@
 #include "storage/codifica.h"
 #include "storage/comuni.h"
 #include "storage/contatori.h"
+#include "storage/disco.h"
 #include "storage/percorsi.h"
 
 #include <QDir>
@@ -23,30 +26,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QWindow>
 #include <QtTest>
 #include <sys/stat.h>
 
 namespace {
-QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
-    QByteArray r;
-    scriviTesto(r, 0, 30, comune);
-    scriviTesto(r, 30, 2, prov);
-    scriviTesto(r, 32, 5, cap);
-    return r;
-}
-
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
+using recordarchivi::recordComune;
 
 QList<QWidget*> finestreVisibili(const QString& nome) {
     QList<QWidget*> trovate;
@@ -59,24 +45,14 @@ QList<QWidget*> finestreVisibili(const QString& nome) {
 
 class TstAvvio : public QObject {
     Q_OBJECT
-    QString m_cartellaIniziale;
-    QTemporaryDir m_casa; // HOME and CUPS settings of this test, never the user's
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CasaCups> m_casa;
+    std::unique_ptr<CartellaDati> m_dir;
     DialoghiProva m_d;
     std::unique_ptr<FrmMDI> m_mdi;
 
     QString file(const QString& nome) const { return m_dir->path() + nome; }
 
-    // The user's CUPS settings file, wherever libcups keeps it (root's may be the system one).
-    QByteArray lpoptions() const {
-        QByteArray tutto;
-        for (const char* nome : {"/.cups/lpoptions", "/lpoptions"}) {
-            QFile f(m_casa.path() + QLatin1String(nome));
-            if (f.open(QIODevice::ReadOnly))
-                tutto += f.readAll();
-        }
-        return tutto;
-    }
+    QByteArray lpoptions() const { return m_casa->lpoptions(); }
 
     bool avvia() {
         m_mdi = std::make_unique<FrmMDI>(m_d, &tarvessi_comandi_stampa);
@@ -85,18 +61,14 @@ class TstAvvio : public QObject {
 
 private slots:
     void initTestCase() {
-        m_cartellaIniziale = QDir::currentPath();
-        // libcups writes the user's default printer under HOME (root: under CUPS_SERVERROOT);
-        // both point into a scratch folder before anything asks CUPS for a printer.
-        QVERIFY(m_casa.isValid());
-        qputenv("HOME", m_casa.path().toUtf8());
-        qputenv("CUPS_SERVERROOT", m_casa.path().toUtf8());
+        m_casa = std::make_unique<CasaCups>();
+        QVERIFY(m_casa->valida());
     }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
+        impostaPercorsoDati(QString()); // start-up must take the folder from the current directory
         m_d = DialoghiProva();
         nEsecutori = 3; // what a previous run left in memory must not leak into this one
         nIntestati = 4;
@@ -105,8 +77,8 @@ private slots:
 
     void cleanup() {
         m_mdi.reset();
-        QDir::setCurrent(m_cartellaIniziale);
         m_dir.reset();
+        togliGuasti();
     }
 
     void senzaListaNeImpost() {
@@ -128,6 +100,7 @@ private slots:
         // window has gone.
         QVERIFY(m_mdi->isVisible());
         QCOMPARE(m_mdi->windowTitle(), QStringLiteral("Tarvessi"));
+        QVERIFY(!m_mdi->windowIcon().isNull());
         QVERIFY(m_mdi->frmINF()->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
         QCOMPARE(QApplication::focusWidget(), m_mdi->frmINF()->Text6);
@@ -152,13 +125,43 @@ private slots:
         QCOMPARE(leggi(file(NOME_LISTA)), lista);
     }
 
+    // "impost" cannot be read: no message, the counters as they stand go to "impost2" (those
+    // read before the failure, 0 for the others), and the slip form opens all the same.
+    void faseDueScriveImpost2_data() {
+        QTest::addColumn<bool>("aMeta");
+        QTest::addColumn<QByteArray>("impost2");
+        QTest::newRow("impost è una cartella") << false << QByteArray(12, '\0');
+        QTest::newRow("errore al secondo contatore")
+            << true << QByteArray::fromHex("050000000000000000000000");
+    }
     void faseDueScriveImpost2() {
-        // "impost" cannot be read (it is a folder): no message, the counters as they stand go
-        // to "impost2", and the slip form opens all the same.
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
+        QFETCH(bool, aMeta);
+        QFETCH(QByteArray, impost2);
+        if (aMeta) {
+            // Five payers, so that the counter read is one start-up keeps.
+            QByteArray esecutori;
+            for (const char* cognome : {"Bianchi", "Neri", "Rossi", "Verdi", "Gialli"})
+                esecutori += recordarchivi::esec(QLatin1String(cognome));
+            scrivi(file(NOME_ARCHESECUTORI), esecutori);
+            scrivi(file(NOME_IMPOST), QByteArray::fromHex("050000000600000007000000"));
+            // The reads of the municipality table come first; then the second counter fails.
+            caricaComuni();
+            const int lista = operazioniEseguite(OperazioneDisco::lettura);
+            togliGuasti();
+            iniettaGuasto(OperazioneDisco::lettura, lista + 2, EIO);
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
+        }
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
-        QCOMPARE(leggi(file(NOME_IMPOST2)), QByteArray(12, '\0'));
+        QCOMPARE(leggi(file(NOME_IMPOST2)), impost2);
+        if (aMeta) {
+            QCOMPARE(nEsecutori, qint16(5));
+            QCOMPARE(nIntestati, qint16(0));
+            QCOMPARE(nCausali, qint16(0));
+            QCOMPARE(leggi(file(NOME_IMPOST)), QByteArray::fromHex("050000000600000007000000"));
+            QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 5);
+        }
         QVERIFY(m_mdi->isVisible());
         QVERIFY(m_mdi->frmINF()->Text6->isVisible());
     }
@@ -370,7 +373,7 @@ private slots:
     void impostaStampanteScelta() {
         const QStringList code = QPrinterInfo::availablePrinterNames();
         if (code.isEmpty())
-            QSKIP("nessuna coda di stampa CUPS disponibile");
+            SENZA_CODA_CUPS("nessuna coda di stampa CUPS disponibile: 'scripts/cups.sh avvia'");
         QVERIFY(avvia());
         const QString scelta = code.back();
         m_d.risposteStampante = {true};
@@ -379,7 +382,11 @@ private slots:
         QCOMPARE(m_d.richiesteStampante, 1);
         QCOMPARE(m_d.testi(), QStringList{});
         // Saved where the next run (and every CUPS program of the user) will find it.
-        QVERIFY(lpoptions().contains("Default " + scelta.toUtf8() + '\n'));
+        // (the queue's saved options may follow its name on the line)
+        const QRegularExpression predefinita(
+            QStringLiteral("^Default %1( |$)").arg(QRegularExpression::escape(scelta)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(predefinita.match(QString::fromUtf8(lpoptions())).hasMatch(), lpoptions());
         QCOMPARE(QPrinterInfo::defaultPrinterName(), scelta);
     }
 

@@ -1,5 +1,7 @@
-#include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
+#include "recordarchivi.h"
 #include "slip/cercacap.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -53,13 +54,8 @@ QStringList voci(const QComboBox* c) {
 
 void scriviLista(const QString& cartella, const std::vector<RecComune>& righe) {
     QByteArray dati;
-    for (const RecComune& r : righe) {
-        QByteArray rec;
-        scriviTesto(rec, 0, 30, r.comune);
-        scriviTesto(rec, 30, 2, r.provincia);
-        scriviTesto(rec, 32, 5, r.cap);
-        dati += rec;
-    }
+    for (const RecComune& r : righe)
+        dati += recordarchivi::recordComune(r.comune, r.provincia, r.cap);
     QFile f(cartella + QStringLiteral("/lista"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(dati), dati.size());
@@ -84,28 +80,21 @@ void scegliColMouse(QComboBox* c, const QString& testo) {
 
 class TstCercaCap : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_dirPrima;
+    std::unique_ptr<CartellaDati> m_dir;
 
-    // Starts the program on a data directory holding `righe` as its "lista".
-    std::unique_ptr<FrmMDI> avvia(DialoghiProva& d, const std::vector<RecComune>& righe) {
+    // The slip form started on a data directory holding `righe` as its "lista".
+    std::unique_ptr<ModuloProva> avvia(DialoghiProva& d, const std::vector<RecComune>& righe) {
         scriviLista(m_dir->path(), righe);
-        auto w = std::make_unique<FrmMDI>(d);
-        w->avvia();
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        auto m = std::make_unique<ModuloProva>(d);
+        if (!QTest::qWaitForWindowActive(&m->inf))
             qWarning("la finestra non è diventata attiva");
-        return w;
+        return m;
     }
 
 private slots:
-    void initTestCase() { m_dirPrima = QDir::currentPath(); }
-    void cleanupTestCase() { QDir::setCurrent(m_dirPrima); }
-
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
 
     // Distinct, sorted, no blank entry, whatever the order of the rows.
@@ -183,8 +172,8 @@ private slots:
 
     void listaProvinceAllAvvio() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
         QVERIFY(!inf->Combo2->isEditable());
         QVERIFY(!inf->Combo3->isEditable());
         QCOMPARE(voci(inf->Combo2), QStringList({"BG", "EE", "FC", "LE", "RM", "TN", "TO"}));
@@ -195,8 +184,8 @@ private slots:
     // Province, then municipality, by mouse; then another province.
     void sceltaColMouse() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
         inf->impostaCampo(Campo::cap, QStringLiteral("99999"));
         inf->impostaCampo(Campo::localita, QStringLiteral("Prima"));
         inf->Text10->setText(QStringLiteral("12345"));
@@ -231,8 +220,8 @@ private slots:
     // Every item the arrow keys pass on the closed list is a choice.
     void sceltaConLeFrecce() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
 
         QTest::keyClick(inf->Combo2, Qt::Key_Down);
         QCOMPARE(inf->Combo2->currentText(), QStringLiteral("BG"));
@@ -257,19 +246,18 @@ private slots:
     // Enter moves on from each list; each list shows its hint when it takes the focus.
     void invioESuggerimenti() {
         DialoghiProva d;
-        auto w = avvia(d, fixture);
-        FrmINF* inf = w->frmINF();
-        if (!w->isActiveWindow())
-            QSKIP("focus needs an active window");
+        auto m = avvia(d, fixture);
+        FrmINF* inf = &m->inf;
+        QVERIFY2(inf->isActiveWindow(), "focus needs an active window");
 
         inf->Combo2->setFocus();
-        QTRY_COMPARE(w->etcStato->text(),
+        QTRY_COMPARE(m->stato.text(),
                      QStringLiteral("Indicare la provincia di nascita della persona di cui si "
                                     "vuole conoscere il codice fiscale. Per i nati all'estero "
                                     "indicare la sigla EE."));
         QTest::keyClick(inf->Combo2, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), inf->Combo3);
-        QCOMPARE(w->etcStato->text(),
+        QCOMPARE(m->stato.text(),
                  QStringLiteral("Indicare il Comune di nascita della persona di cui si vuole "
                                 "conoscere il codice fiscale. Per i nati all'estero indicare la "
                                 "nazione."));
@@ -301,9 +289,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/lista"),
                             m_dir->filePath(QStringLiteral("lista"))));
         DialoghiProva d;
-        FrmMDI w(d);
-        w.avvia();
-        FrmINF* inf = w.frmINF();
+        ModuloProva m(d);
+        FrmINF* inf = &m.inf;
         QCOMPARE(inf->Combo2->count(), 108);
         QVERIFY(!voci(inf->Combo2).contains(QString()));
 

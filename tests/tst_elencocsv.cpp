@@ -3,6 +3,7 @@
 // through an export.
 
 #include "archives/elencocsv.h"
+#include "cartelladati.h"
 #include "recordarchivi.h"
 #include "storage/contatori.h"
 #include "storage/csv.h"
@@ -10,23 +11,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 using namespace recordarchivi;
 
 namespace {
-
-QByteArray contenuto(const QString& nome) {
-    QFile file(percorsoFile(nome));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
-}
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile file(QDir::currentPath() + nome);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
-}
 
 // Rows read, one text each: "line|field|field" or "line!error".
 QStringList descrivi(const TabellaCsv& t) {
@@ -66,15 +56,12 @@ const QString DOPO = QStringLiteral("testo dopo le virgolette che chiudono un va
 
 class TstElencoCsv : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        impostaPercorsoDati(m_dir->path());
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         sondaArchivi = {};
     }
     void cleanup() { sondaArchivi = {}; }

@@ -3,6 +3,7 @@
 
 #include "app/frmmdi.h"
 #include "archives/elencocsv_ui.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -29,15 +29,6 @@ using namespace recordarchivi;
 
 namespace {
 
-QByteArray contenuto(const QString& percorso) {
-    QFile file(percorso);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
-}
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile file(percorso);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
-}
 QStringList testi(const QListView* l) {
     QStringList t;
     for (int i = 0; i < l->model()->rowCount(); ++i)
@@ -71,17 +62,14 @@ struct Programma {
 
 class TstElencoCsvUi : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
     QString file(const QString& nome) const { return m_dir->filePath(nome); }
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        impostaPercorsoDati(m_dir->path());
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         sondaArchivi = {};
     }
     void cleanup() { sondaArchivi = {}; }
@@ -132,10 +120,10 @@ private slots:
         QVERIFY(p.d.messaggi.isEmpty());
         QCOMPARE(testi(p.inf->lstElenco),
                  (QStringList{"Abate   Ugo", "Rossi   Mario", "Zanetti   Luca"}));
-        QCOMPARE(contenuto(file("archesecutori")),
+        QCOMPARE(leggi(file("archesecutori")),
                  esec("Rossi", "Mario", "Via Nuova 2", "00100", "Roma") +
                      esec("Zanetti", "Luca", "Via Po 3", "10124", "Torino") + esec("Abate", "Ugo"));
-        QCOMPARE(contenuto(file("impost")), impost(3, 0, 0));
+        QCOMPARE(leggi(file("impost")), impost(3, 0, 0));
     }
 
     // Annulla, a refused file, the limit and a failing write: each leaves archive, "impost" and
@@ -192,8 +180,8 @@ private slots:
         QCOMPARE(p.d.testi(), messaggi);
         for (const M& m : p.d.messaggi)
             QCOMPARE(m, avviso(m.testo));
-        QCOMPARE(contenuto(file("archcausali")), archivio);
-        QCOMPARE(contenuto(file("impost")), impost(0, 0, n));
+        QCOMPARE(leggi(file("archcausali")), archivio);
+        QCOMPARE(leggi(file("impost")), impost(0, 0, n));
         QCOMPARE(nCausali, n);
         QCOMPARE(testi(p.inf->lstElenco3), prima);
     }
@@ -235,9 +223,9 @@ private slots:
         Programma p;
         p.d.fileDaSalvare << file("causali.csv") << m_dir->path();
         p.w.mnumespcaus->trigger();
-        QCOMPARE(contenuto(file("causali.csv")), QByteArray("\xEF\xBB\xBF"
-                                                            "causale1;causale2\r\n"
-                                                            "Quota 2025;\"socio; ordinario\"\r\n"));
+        QCOMPARE(leggi(file("causali.csv")), QByteArray("\xEF\xBB\xBF"
+                                                        "causale1;causale2\r\n"
+                                                        "Quota 2025;\"socio; ordinario\"\r\n"));
         QVERIFY(p.d.messaggi.isEmpty());
         p.w.mnumespcaus->trigger(); // a folder cannot be written as a file
         QCOMPARE(p.d.messaggi.size(), 1);

@@ -1,11 +1,14 @@
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "slipfiles/filebollettino_ui.h"
 #include "storage/codifica.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Versamento)
+Q_DECLARE_METATYPE(Campo)
 
 namespace {
 const QByteArray Z9 = QByteArray("\"z\"\r\n").repeated(9);
@@ -86,17 +90,6 @@ private:
     QByteArray m_inizio, m_ripeti;
 };
 
-QByteArray contenuto(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
 // The file dialogs also record the filter they were shown with and can run something (make
 // the chosen file vanish) just before they close.
 class DialoghiFile : public DialoghiProva {
@@ -138,31 +131,47 @@ Versamento vecchio() {
 class TstFileBollettino : public QObject {
     Q_OBJECT
     QTemporaryDir m_config;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiFile> m_d;
+    // The slip form with the slip-file commands, or the whole main window, whose File menu
+    // runs them.
+    std::unique_ptr<ModuloProva> m_modulo;
+    std::unique_ptr<FileBollettino> m_comandi;
     std::unique_ptr<FrmMDI> m_w;
 
     QString percorso(const QString& nome) const { return m_dir->filePath(nome); }
-    FrmINF& inf() const { return *m_w->frmINF(); }
-    FileBollettino& comandi() const { return *m_w->findChild<FileBollettino*>(); }
+    FrmINF& inf() const { return m_w ? *m_w->frmINF() : m_modulo->inf; }
+    FileBollettino& comandi() const {
+        return m_w ? *m_w->findChild<FileBollettino*>() : *m_comandi;
+    }
+    QWidget* finestra() const { return m_w ? static_cast<QWidget*>(m_w.get()) : &m_modulo->inf; }
+    void chiudi() {
+        m_w.reset();
+        m_comandi.reset();
+        m_modulo.reset();
+    }
 
-    // The main window, started in a fresh data directory that holds the shipped data files.
-    void avvia() {
+    // The slip form (with `finestra`, the main window), started in a fresh data directory that
+    // holds the shipped data files.
+    void avvia(bool finestra = false) {
         const QDir dati(QStringLiteral(TARVESSI_DATA_DIR));
         for (const QString& nome : dati.entryList(QDir::Files))
             QVERIFY(QFile::copy(dati.filePath(nome), percorso(nome)));
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        m_d = std::make_unique<DialoghiFile>();
-        m_w = std::make_unique<FrmMDI>(*m_d);
-        QVERIFY(m_w->avvia());
-        QVERIFY(m_w->findChild<FileBollettino*>());
+        avviaDiNuovo(finestra);
     }
 
     // A second run in the same data directory.
-    void avviaDiNuovo() {
+    void avviaDiNuovo(bool finestra = false) {
+        chiudi();
         m_d = std::make_unique<DialoghiFile>();
-        m_w = std::make_unique<FrmMDI>(*m_d);
-        QVERIFY(m_w->avvia());
+        if (finestra) {
+            m_w = std::make_unique<FrmMDI>(*m_d);
+            QVERIFY(m_w->avvia());
+            QVERIFY(m_w->findChild<FileBollettino*>());
+        } else {
+            m_modulo = std::make_unique<ModuloProva>(*m_d);
+            m_comandi = std::make_unique<FileBollettino>(m_modulo->inf, *m_d, nullptr);
+        }
     }
 
     QStringList restiNellaCartella(const QString& cartella, const QStringList& attesi) const {
@@ -180,13 +189,13 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     }
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
     void cleanup() {
-        m_w.reset();
+        chiudi();
         m_d.reset();
-        QDir::setCurrent(QDir::tempPath());
+        m_dir.reset();
     }
 
     void scrittura_data() {
@@ -346,7 +355,7 @@ private slots:
         const QString p = percorso(QStringLiteral("b.trv"));
         scrivi(p, QByteArray(500, 'v')); // longer than the new content: nothing of it may stay
         QVERIFY(salvaBollettino(p, pieno()));
-        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
     }
 
@@ -387,7 +396,7 @@ private slots:
             esito = salvaBollettino(bersaglio, pieno());
         }
         QVERIFY(!esito);
-        QCOMPARE(contenuto(modo == "cartella" ? p + "/dentro" : p), prima);
+        QCOMPARE(leggi(modo == "cartella" ? p + "/dentro" : p), prima);
         QCOMPARE(restiNellaCartella(m_dir->path(), {"b.trv"}), QStringList());
     }
 
@@ -404,7 +413,7 @@ private slots:
         impostaTutti(inf(), pieno());
         inf().Text6->setText(QStringLiteral("555"));
         comandi().fileCorrente = QStringLiteral("/x/y.trv");
-        m_w->mnufnuovo->trigger();
+        comandi().nuovo();
         QCOMPARE(inf().versamento(), Versamento{});
         QCOMPARE(inf().Text6->text(), QStringLiteral("555"));
         QCOMPARE(comandi().fileCorrente, QStringLiteral("/x/y.trv"));
@@ -412,13 +421,13 @@ private slots:
     }
 
     void salvaSvuotaRicarica() {
-        avvia();
+        avvia(true); // through the File menu of the main window
         impostaTutti(inf(), pieno());
         // A name typed without ".trv" is used as typed.
         const QString p = percorso(QStringLiteral("mio bollettino"));
         m_d->fileDaSalvare << p;
         m_w->mnufsalvanome->trigger();
-        QCOMPARE(contenuto(p), scriviBollettino(pieno()));
+        QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(comandi().fileCorrente, p);
         QCOMPARE(comandi().titoloFile, QStringLiteral("mio bollettino"));
 
@@ -469,7 +478,7 @@ private slots:
         if (importa)
             inf().Command2->click();
         else
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         QCOMPARE(valori(inf().versamento()), campi);
         QCOMPARE(inf().Text6->text(), text6);
         QCOMPARE(comandi().titoloFile, QStringLiteral("in.trv"));
@@ -515,11 +524,11 @@ private slots:
             (comando == "salva" ? m_d->fileDaSalvare : m_d->fileDaAprire) << p;
 
         if (comando == "carica")
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         else if (comando == "importa")
             inf().Command2->click();
         else
-            m_w->mnufsalvanome->trigger();
+            comandi().salvaConNome();
 
         QCOMPARE(m_d->richiesteFile, 1);
         QCOMPARE(inf().versamento(), vecchio());
@@ -579,33 +588,48 @@ private slots:
     }
 
     // "Nuovo bollettino", loading and importing close an open edit box without writing its text
-    // back: the slip shows what was cleared or read, and the amount agrees with its words.
+    // back: the slip shows what was cleared or read, and the amount agrees with its words. The
+    // account-number box, open at start-up, keeps the text typed into it (a load puts the
+    // file's number there instead) but hands nothing to the cleared slip.
     void comandoConCampoAperto_data() {
         QTest::addColumn<QString>("comando");
-        QTest::newRow("nuovo") << "nuovo";
-        QTest::newRow("carica") << "carica";
-        QTest::newRow("importa") << "importa";
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("restaNellaCasella");
+        QTest::newRow("nuovo") << "nuovo" << Campo::importo << "99";
+        QTest::newRow("carica") << "carica" << Campo::importo << "99";
+        QTest::newRow("importa") << "importa" << Campo::importo << "99";
+        QTest::newRow("nuovo, conto aperto all'avvio") << "nuovo" << Campo::conto << "99";
     }
     void comandoConCampoAperto() {
         QFETCH(QString, comando);
+        QFETCH(Campo, campo);
+        QFETCH(QString, restaNellaCasella);
         avvia();
         const QString p = percorso(QStringLiteral("b.trv"));
         scrivi(p, scriviBollettino(pieno()));
         m_d->fileDaAprire << p;
-        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
-        inf().apriCampo(Campo::importo);
-        QTest::keyClicks(inf().Text1, QStringLiteral("99"));
-        QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
+        QVERIFY(QTest::qWaitForWindowActive(finestra()));
+        QLineEdit* casella = inf().casella(campo);
+        if (campo == Campo::conto) {
+            impostaTutti(inf(), pieno());
+            QTRY_COMPARE(QApplication::focusWidget(), casella); // as start-up leaves it
+        } else {
+            inf().apriCampo(campo);
+        }
+        QTest::keyClicks(casella, QStringLiteral("99"));
+        if (campo == Campo::importo)
+            QCOMPARE(inf().campo(Campo::importoLettere), QStringLiteral("novantanove/00"));
 
         if (comando == "nuovo")
-            m_w->mnufnuovo->trigger();
+            comandi().nuovo();
         else if (comando == "carica")
-            m_w->mnufcarica->trigger();
+            comandi().carica();
         else
             inf().Command2->click();
         // The user moves on: nothing comes back from the closed box.
         inf().lstElenco->setFocus(Qt::MouseFocusReason);
-        QVERIFY(!inf().Text1->isVisible());
+        QVERIFY(!casella->isVisible());
+        QCOMPARE(casella->text(), restaNellaCasella);
         const Versamento atteso = comando == "nuovo" ? Versamento{} : pieno();
         QCOMPARE(inf().versamento(), atteso);
     }
@@ -635,12 +659,12 @@ private slots:
         const QString altrove = percorso(QStringLiteral("lavoro"));
         QVERIFY(QDir().mkpath(altrove));
         m_d->fileDaSalvare << altrove + QStringLiteral("/a.trv");
-        m_w->mnufsalvanome->trigger();
+        comandi().salvaConNome();
         m_d->fileDaAprire << QString(); // cancelled: the folder stays
-        m_w->mnufcarica->trigger();
+        comandi().carica();
         QCOMPARE(m_d->cartelle, (QStringList{documenti, altrove}));
 
-        m_w.reset();
+        chiudi();
         avviaDiNuovo();
         inf().Command2->click();
         QCOMPARE(m_d->cartelle, QStringList{altrove});

@@ -1,9 +1,10 @@
 // The slip form: keyboard order, key filters, length limits, editing in place, hints, and the
 // open box surviving a message box or a menu.
 
-#include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "moduloprova.h"
 #include "slip/campi.h"
 #include "slip/cercacap_ui.h"
 #include "slip/filtri.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Campo)
@@ -63,33 +63,26 @@ QStringList caselleVisibili(FrmINF* f) {
 
 class TstFrmINF : public QObject {
     Q_OBJECT
-    QString m_cartellaIniziale;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
-    std::unique_ptr<FrmMDI> m_mdi;
+    std::unique_ptr<ModuloProva> m_modulo;
     FrmINF* f = nullptr;
 
-    QString stato() const { return m_mdi->etcStato->text(); }
+    QString stato() const { return m_modulo->stato.text(); }
 
 private slots:
-    void initTestCase() { m_cartellaIniziale = QDir::currentPath(); }
-
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         m_dialoghi = std::make_unique<DialoghiProva>();
-        m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
-        QVERIFY(m_mdi->avvia());
-        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
-        f = m_mdi->frmINF();
-        QVERIFY(f);
+        m_modulo = std::make_unique<ModuloProva>(*m_dialoghi);
+        f = &m_modulo->inf;
+        QVERIFY(QTest::qWaitForWindowActive(f));
     }
 
     void cleanup() {
-        m_mdi.reset();
+        m_modulo.reset();
         m_dialoghi.reset();
-        QDir::setCurrent(m_cartellaIniziale);
         m_dir.reset();
     }
 
@@ -103,7 +96,6 @@ private slots:
         QCOMPARE(f->Picture2->pixmap().size(), QSize(525, 399));
         QCOMPARE(f->Picture2->pixmap().toImage().pixelColor(0, 0).red(),
                  f->Picture2->pixmap().toImage().pixelColor(0, 0).green());
-        QVERIFY(!m_mdi->windowIcon().isNull());
     }
 
     void ordineDaTastiera_data() {
@@ -493,9 +485,11 @@ private slots:
         QFETCH(bool, menu);
         digita(f->Text6, QStringLiteral("77"));
         if (menu) {
-            m_mdi->mnuf->popup(m_mdi->mapToGlobal(QPoint(10, 10)));
-            QTRY_VERIFY(m_mdi->mnuf->isVisible());
-            m_mdi->mnuf->close();
+            QMenu file(QStringLiteral("File"));
+            file.addAction(QStringLiteral("Nuovo bollettino"));
+            file.popup(f->mapToGlobal(QPoint(10, 10)));
+            QTRY_VERIFY(file.isVisible());
+            file.close();
         } else {
             QWidget altra;
             altra.resize(100, 100);
@@ -503,8 +497,8 @@ private slots:
             altra.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&altra));
         }
-        m_mdi->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
         QTRY_COMPARE(QApplication::focusWidget(), f->Text6);
         QVERIFY(f->Text6->isVisible());
         QCOMPARE(f->Text6->text(), QStringLiteral("77"));

@@ -1,3 +1,4 @@
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -30,17 +30,12 @@ struct Modulo {
 
 class TstImporto : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_dirPrima;
+    std::unique_ptr<CartellaDati> m_dir;
 
 private slots:
-    void initTestCase() { m_dirPrima = QDir::currentPath(); }
-    void cleanupTestCase() { QDir::setCurrent(m_dirPrima); }
-
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
 
     void parole_data() {

@@ -2,6 +2,7 @@
 // theme, a screen smaller than the form, and what a screen reader hears.
 
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -65,8 +65,7 @@ bool scuroSuChiaro(const QImage& img, QString& perche) {
 
 class TstSchermo : public QObject {
     Q_OBJECT
-    QString m_cartellaIniziale;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
     std::unique_ptr<FrmMDI> m_mdi;
     FrmINF* f = nullptr;
@@ -81,17 +80,14 @@ class TstSchermo : public QObject {
     QScrollArea* scorrimento() const { return m_mdi->findChild<QScrollArea*>("scorrimentoINF"); }
 
 private slots:
-    void initTestCase() { m_cartellaIniziale = QDir::currentPath(); }
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
     }
     void cleanup() {
         m_mdi.reset();
         m_dialoghi.reset();
         QApplication::setPalette(QPalette());
-        QDir::setCurrent(m_cartellaIniziale);
         m_dir.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "app/frmmdi.h"
+#include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "print/anteprima.h"
 #include "print/stampa.h"
@@ -109,7 +110,7 @@ QStringList impostazioni(const QStringList& chiamate) {
 
 class TstStampa : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
     QList<Riga> stampa(int ricevute, const Versamento& v, StampanteRegistra* r = nullptr) {
         StampanteRegistra locale;
@@ -122,9 +123,8 @@ class TstStampa : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        impostaPercorsoDati(m_dir->path());
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         scriviFigura(NOME_BOLLETTINO1);
         scriviFigura(NOME_BOLLETTINO3);
     }

@@ -1,3 +1,5 @@
+#include "cartelladati.h"
+#include "recordarchivi.h"
 #include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
@@ -9,43 +11,21 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-QByteArray contenuto(const QString& nome) {
-    QFile f(percorsoFile(nome));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
-}
-
-void scriviFile(const QString& nome, const QByteArray& dati) {
-    QFile f(percorsoFile(nome));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
-QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
-    QByteArray r;
-    scriviTesto(r, 0, 30, comune);
-    scriviTesto(r, 30, 2, prov);
-    scriviTesto(r, 32, 5, cap);
-    return r;
-}
-} // namespace
+using recordarchivi::recordComune;
 
 class TstStorage : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaDati> m_dir;
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        impostaPercorsoDati(m_dir->path());
-        nEsecutori = nIntestati = nCausali = 0;
+        m_dir = std::make_unique<CartellaDati>();
+        QVERIFY(m_dir->valida());
         togliGuasti();
     }
     void cleanup() { togliGuasti(); }
@@ -173,17 +153,47 @@ private slots:
         QCOMPARE(contenuto(NOME_CANC), QByteArray("WXYZef")); // not truncated, not padded
     }
 
+    // A data folder that cannot be written, as for any user (root included: the seam stands in
+    // for the permissions, which do not stop root): a counter cannot be saved, the failure says
+    // which file and why, nothing on disk changes, and what is there still reads.
     void cartellaNonScrivibile() {
-        if (geteuid() == 0)
-            QSKIP("root writes anywhere: the permission check cannot fail");
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        const Esito e = scriviContatore(RECORD_ESECUTORI, 1);
-        QFile::setPermissions(m_dir->path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray impost = QByteArray::fromHex("010000000200000003000000");
+        scriviFile(NOME_IMPOST, impost);
+        const QStringList file = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        iniettaGuasto(OperazioneDisco::apertura, 1, EACCES, true);
+
+        const Esito e = scriviContatore(RECORD_ESECUTORI, 9);
         QVERIFY(!e.ok);
-        QVERIFY(!e.motivo.isEmpty());
-        const Esito l = caricaComuni();
-        QVERIFY(l.ok || !l.motivo.isEmpty());
+        QCOMPARE(e.codice, EACCES);
+        QCOMPARE(e.motivo, QStringLiteral("Impossibile aprire \"%1\": permesso negato")
+                               .arg(percorsoFile(NOME_IMPOST)));
+        nEsecutori = 9;
+        const Esito tutti = scriviContatori(NOME_IMPOST2);
+        QVERIFY(!tutti.ok);
+        QVERIFY2(tutti.motivo.contains(percorsoFile(NOME_IMPOST2)), qPrintable(tutti.motivo));
+
+        QCOMPARE(contenuto(NOME_IMPOST), impost);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), file);
+        QVERIFY(leggiContatori().ok);
+        QCOMPARE(nEsecutori, qint16(1));
+        QCOMPARE(nCausali, qint16(3));
+    }
+
+    // An I/O error part-way through reading the counters: the failure with its reason; the
+    // counters read before it have their new value, the others stay as they were.
+    void contatoriLettiInParte() {
+        scriviFile(NOME_IMPOST, QByteArray::fromHex("050000000600000007000000"));
+        nEsecutori = nIntestati = nCausali = 0;
+        iniettaGuasto(OperazioneDisco::lettura, 2, EIO);
+        const Esito e = leggiContatori();
+        QVERIFY(!e.ok);
+        QCOMPARE(e.codice, EIO);
+        QVERIFY2(e.motivo.startsWith(
+                     QStringLiteral("Impossibile leggere \"%1\"").arg(percorsoFile(NOME_IMPOST))),
+                 qPrintable(e.motivo));
+        QCOMPARE(nEsecutori, qint16(5));
+        QCOMPARE(nIntestati, qint16(0));
+        QCOMPARE(nCausali, qint16(0));
     }
 
     void listaAssente() {

@@ -2,6 +2,7 @@
 // cups-pdf queue, and read back from the PDF it writes: page size, orientation and every word
 // within 0.2 mm of its place.
 
+#include "casacups.h"
 #include "print/stampa.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
@@ -38,6 +39,9 @@ QMap<QString, QDateTime> pdfIn(const QString& cartella) {
 
 class StampaCups : public QObject {
     Q_OBJECT
+    // The set-up confirmed here saves the queue's options for the user: into a scratch folder,
+    // not into the machine's lpoptions.
+    std::unique_ptr<CasaCups> m_casa;
     QString m_coda;
     QString m_cartella;
 
@@ -63,13 +67,11 @@ class StampaCups : public QObject {
 
 private slots:
     void initTestCase() {
+        m_casa = std::make_unique<CasaCups>();
+        QVERIFY(m_casa->valida());
         const QString perche = trovaCoda();
-        if (!perche.isEmpty()) {
-            // Under CI a green run must mean that the slips went through a real queue.
-            if (qgetenv("CI") == "true")
-                QFAIL(qPrintable(perche));
-            QSKIP(qPrintable(perche));
-        }
+        if (!perche.isEmpty())
+            SENZA_CODA_CUPS(qPrintable(perche));
         QVERIFY2(QFileInfo(m_cartella).isDir(), qPrintable(m_cartella));
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "storage/codifica.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Archive records and "impost" written out by hand, byte for byte, for the archive tests to
-// compare files against: space-padded fixed-width fields, 2-byte little-endian counters.
+// Archive records, "impost" and "lista" records written out by hand, byte for byte, for the archive
+// tests to compare files against: space-padded fixed-width fields, 2-byte little-endian counters.
 namespace recordarchivi {
 
 inline QByteArray f(const QString& testo, int larghezza) {
@@ -20,6 +22,14 @@ inline QByteArray inte(const QString& conto, const QString& riga1, const QString
 }
 inline QByteArray caus(const QString& riga1, const QString& riga2 = {}) {
     return f(riga1, 80) + f(riga2, 80);
+}
+// A record of "lista": municipality, province code and postal code, in Windows-1252.
+inline QByteArray recordComune(const QString& comune, const QString& prov, const QString& cap) {
+    QByteArray r;
+    scriviTesto(r, 0, 30, comune);
+    scriviTesto(r, 30, 2, prov);
+    scriviTesto(r, 32, 5, cap);
+    return r;
 }
 inline QByteArray impost(qint16 e, qint16 i, qint16 c) {
     QByteArray b;

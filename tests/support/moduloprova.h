@@ -1,0 +1,37 @@
+#pragma once
+
+#include "archives/archivi_ui.h"
+#include "archives/archivio.h"
+#include "slip/cercacap_ui.h"
+#include "slip/frminf.h"
+#include "slip/importo_ui.h"
+#include "storage/comuni.h"
+#include "storage/contatori.h"
+#include "storage/percorsi.h"
+#include "ui/dialoghi.h"
+
+#include <QLabel>
+
+// The slip form alone, as start-up leaves it in the current data folder (municipality table,
+// archive counters, lists) and shown, with what works on the form alone wired to the given
+// dialogs: the amount in words, "Calcolo CAP" and the archive lists. A test of one feature
+// needs no main window: it wires that feature itself, or calls the feature's command the menu
+// would call. Menu wiring is tested on the main window.
+struct ModuloProva {
+    QLabel stato; // the main window's status strip
+    FrmINF inf{&stato};
+
+    explicit ModuloProva(Dialoghi& d) {
+        nEsecutori = nIntestati = nCausali = 0;
+        caricaComuni();
+        if (!leggiContatori())
+            scriviContatori(NOME_IMPOST2);
+        riparaContatori();
+        inf.impostaBeep([&d] { d.beep(); });
+        collegaImporto(inf, d);
+        collegaCercaCap(inf);
+        collegaArchivi(inf, d);
+        inf.carica({caricaProvince, {}, caricaElenchi});
+        inf.show();
+    }
+};
