@@ -18,7 +18,7 @@ done
 cd "$dati"
 
 scatta() { # screen, output, [scuro], with QT_SCALE_FACTOR from the caller
-    xvfb-run -a -s "-screen 0 $1x24 -dpi 96" "$radice/build-release/schermate" "$radice/docs/$2" ${3:-}
+    xvfb-run -a -s "-screen 0 $1x24 -dpi 96" "$radice/build-release/tools/schermate" "$radice/docs/$2" ${3:-}
     echo "docs/$2"
 }
 scatta 1280x800 schermata-scura.png scuro

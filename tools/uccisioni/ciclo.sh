@@ -7,7 +7,7 @@ giri=${1:-100}
 build=${2:-build}
 cd "$(dirname "$0")/../.."
 cmake --build "$build" --target prova_uccisioni -j2 >/dev/null
-prova="$build/prova_uccisioni"
+prova="$build/tools/prova_uccisioni"
 dati=$(mktemp -d)
 registro="$dati.registro"
 esiti="$dati.esiti"
