@@ -1,11 +1,11 @@
 #include "print/modulo_ui.h"
 
 #include "print/calibrazione_ui.h"
+#include "print/comandistampa.h"
 #include "print/impostazionistampa.h"
 #include "print/sceltastampante.h"
 #include "print/soggetti.h"
 #include "print/stampa.h"
-#include "print/stampa_ui.h"
 #include "print/stampanteqt.h"
 #include "slip/frminf.h"
 #include "ui/dialoghi.h"

@@ -8,8 +8,6 @@
 #include "slip/frminf.h"
 #include "ui/dialoghi.h"
 
-#include <QPushButton>
-
 namespace {
 // The menu commands first show the printer set-up and then end silently on any failure but the
 // account check and a document the printer or its queue refused: a refused job must never

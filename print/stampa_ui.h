@@ -6,6 +6,8 @@
 
 class SceltaStampante;
 
+// The two prints on the program's printer, from a menu command or from the form's buttons (the
+// difference is in AvvioStampa).
 void stampaUnaRicevuta(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
 void stampaDueRicevute(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, AvvioStampa avvio);
 
