@@ -56,18 +56,31 @@ const TabellaByte& tabella() {
     return t;
 }
 
-} // namespace
-
-QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record) {
-    if (d.archivio != Archivio::esecutori)
-        return campoNudo(record, campoDi(d, d.obbligatorio)).toByteArray();
+// Appends the list text of a record to `testo`.
+void aggiungiTestoVoce(const DescrizioneArchivio& d, QByteArrayView record, QByteArray& testo) {
+    if (d.archivio != Archivio::esecutori) {
+        testo.append(campoNudo(record, campoDi(d, d.obbligatorio)));
+        return;
+    }
     const QByteArrayView cognome = campoNudo(record, campoDi(d, Campo::cognome));
     const QByteArrayView nome = campoNudo(record, campoDi(d, Campo::nome));
-    QByteArray testo;
-    testo.reserve(cognome.size() + 3 + nome.size());
     testo.append(cognome);
     if (!nome.isEmpty())
         testo.append("   ").append(nome);
+}
+
+// The longest list text a record of the archive gives.
+qsizetype testoMassimo(const DescrizioneArchivio& d) {
+    if (d.archivio != Archivio::esecutori)
+        return campoDi(d, d.obbligatorio).larghezza;
+    return campoDi(d, Campo::cognome).larghezza + 3 + campoDi(d, Campo::nome).larghezza;
+}
+
+} // namespace
+
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record) {
+    QByteArray testo;
+    aggiungiTestoVoce(d, record, testo);
     return testo;
 }
 
@@ -92,53 +105,77 @@ QString ElencoArchivio::testo(int riga) const {
 
 QByteArrayView ElencoArchivio::testoDi(quint32 voce) const {
     const Voce& v = m_voci[voce];
-    return QByteArrayView(m_testi).sliced(v.testo, v.lunghezzaTesto);
-}
-
-QByteArrayView ElencoArchivio::chiaveDi(quint32 voce) const {
-    const Voce& v = m_voci[voce];
-    return QByteArrayView(m_chiavi).sliced(v.chiave, v.lunghezzaChiave);
+    return QByteArrayView(m_testi).sliced(v.testo, v.lunghezza);
 }
 
 quint32 ElencoArchivio::nuovaVoce(QByteArrayView testo) {
-    Voce v;
-    v.testo = quint32(m_testi.size());
-    v.lunghezzaTesto = quint16(testo.size());
+    const qsizetype inizio = m_testi.size();
     m_testi.append(testo);
+    return registraVoce(inizio);
+}
+
+quint32 ElencoArchivio::registraVoce(qsizetype inizio) {
+    m_voci.push_back({quint32(inizio), quint32(m_testi.size() - inizio)});
     if (m_d.ordinato) {
+        // The first 8 bytes of the sort key, big end first, zeros after a shorter key.
         const TabellaByte& t = tabella();
-        v.chiave = quint32(m_chiavi.size());
+        quint64 prefisso = 0;
         int n = 0;
-        for (char c : testo) {
+        for (char c : QByteArrayView(m_testi).sliced(inizio)) {
             const auto b = static_cast<unsigned char>(c);
-            for (int i = 0; i < t.quanti[b]; ++i, ++n) {
-                m_chiavi.append(t.peso[b][i]);
-                if (n < 8)
-                    v.prefisso |= quint64(static_cast<unsigned char>(t.peso[b][i])) << (56 - 8 * n);
-            }
+            for (int i = 0; i < t.quanti[b] && n < 8; ++i, ++n)
+                prefisso |= quint64(static_cast<unsigned char>(t.peso[b][i])) << (56 - 8 * n);
+            if (n == 8)
+                break;
         }
-        v.lunghezzaChiave = quint16(n);
+        m_prefissi.push_back(prefisso);
     }
-    m_voci.push_back(v);
     return quint32(m_voci.size() - 1);
 }
 
-// The order of precedeAlfabeticamente: the keys first (no key byte is zero, so the zeros that
-// fill a short prefix sort it first, as a shorter key does), then the characters.
+void ElencoArchivio::riserva(int n) {
+    // Room for the longest texts: what is never written is never touched, so a full archive is
+    // read without the buffers being copied as they grow.
+    m_testi.reserve(n * testoMassimo(m_d));
+    m_voci.reserve(std::size_t(n));
+    if (m_d.ordinato)
+        m_prefissi.reserve(std::size_t(n));
+    m_righe.reserve(std::size_t(n));
+}
+
+// The order of precedeAlfabeticamente: the keys first, then the characters. The keys are not
+// kept: the prefixes settle most comparisons, and the rest walk the two texts' key bytes from
+// the byte table (no key byte is zero, so the zeros that fill a short prefix sort it first, as
+// a shorter key does).
 bool ElencoArchivio::precede(quint32 a, quint32 b) const {
-    const Voce& va = m_voci[a];
-    const Voce& vb = m_voci[b];
-    if (va.prefisso != vb.prefisso)
-        return va.prefisso < vb.prefisso;
-    if (const int k = chiaveDi(a).compare(chiaveDi(b)); k != 0)
-        return k < 0;
+    if (m_prefissi[a] != m_prefissi[b])
+        return m_prefissi[a] < m_prefissi[b];
     const QByteArrayView ta = testoDi(a);
     const QByteArrayView tb = testoDi(b);
     const TabellaByte& t = tabella();
+    qsizetype i = 0, j = 0; // the bytes whose key bytes come next
+    int ki = 0, kj = 0;     // and how many of them are used
+    for (;;) {
+        while (i < ta.size() && ki == t.quanti[static_cast<unsigned char>(ta[i])])
+            ++i, ki = 0;
+        while (j < tb.size() && kj == t.quanti[static_cast<unsigned char>(tb[j])])
+            ++j, kj = 0;
+        const bool fineA = i == ta.size();
+        const bool fineB = j == tb.size();
+        if (fineA || fineB) {
+            if (fineA != fineB)
+                return fineA;
+            break;
+        }
+        const auto pa = static_cast<unsigned char>(t.peso[static_cast<unsigned char>(ta[i])][ki++]);
+        const auto pb = static_cast<unsigned char>(t.peso[static_cast<unsigned char>(tb[j])][kj++]);
+        if (pa != pb)
+            return pa < pb;
+    }
     const qsizetype n = std::min(ta.size(), tb.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = t.carattere[static_cast<unsigned char>(ta[i])];
-        const char16_t cb = t.carattere[static_cast<unsigned char>(tb[i])];
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t ca = t.carattere[static_cast<unsigned char>(ta[k])];
+        const char16_t cb = t.carattere[static_cast<unsigned char>(tb[k])];
         if (ca != cb)
             return ca < cb;
     }
@@ -147,13 +184,15 @@ bool ElencoArchivio::precede(quint32 a, quint32 b) const {
 
 void ElencoArchivio::azzera() {
     m_testi.clear();
-    m_chiavi.clear();
     m_voci.clear();
+    m_prefissi.clear();
     m_righe.clear();
 }
 
 void ElencoArchivio::aggiungiDalRecord(QByteArrayView record) {
-    m_righe.push_back(nuovaVoce(testoVoceCp1252(m_d, record)));
+    const qsizetype inizio = m_testi.size();
+    aggiungiTestoVoce(m_d, record, m_testi);
+    m_righe.push_back(registraVoce(inizio));
 }
 
 void ElencoArchivio::ordina() {
@@ -170,8 +209,7 @@ Esito ElencoArchivio::carica() {
     if (n == 0) {
         m_righe.push_back(nuovaVoce(aCp1252(m_d.segnaposto)));
     } else if (n > 0) {
-        m_voci.reserve(std::size_t(n));
-        m_righe.reserve(std::size_t(n));
+        riserva(n);
         esito = scorriArchivio(m_d, n, [this](int, QByteArrayView record) {
             aggiungiDalRecord(record);
             return true;
@@ -188,6 +226,7 @@ Esito ElencoArchivio::carica() {
 void ElencoArchivio::riempiDaBlocco(const QByteArray& blocco, int n, int tranne) {
     beginResetModel();
     azzera();
+    riserva(n);
     for (int i = 1; i <= n; ++i)
         if (i != tranne)
             aggiungiDalRecord(recordDi(m_d, blocco, i));
@@ -236,10 +275,9 @@ bool ElencoArchivio::togliRecord(QByteArrayView record, int rigaProbabile) {
         if (it != m_righe.end() && testoDi(*it) == testo)
             trovata = int(it - m_righe.begin());
         // The probe entry was the last one stored: take it back.
-        const Voce& v = m_voci.back();
-        m_testi.truncate(v.testo);
-        m_chiavi.truncate(v.chiave);
+        m_testi.truncate(m_voci.back().testo);
         m_voci.pop_back();
+        m_prefissi.pop_back();
     } else {
         for (int riga = 0; riga < rowCount() && trovata < 0; ++riga)
             if (uguale(riga))

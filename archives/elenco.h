@@ -9,8 +9,9 @@
 // The list of one archive as the slip form shows it: the list texts of its records, in record
 // order or, for the payers, in alphabetical order (precedeAlfabeticamente). A full archive has
 // 32767 entries, so nothing here is an object per entry: the texts are kept as their
-// Windows-1252 bytes one after the other, each with its sort key beside it, and the order is an
-// index over them. A text is decoded only when the view asks for a row it shows.
+// Windows-1252 bytes one after the other, the payers' with the start of their sort keys beside
+// them, and the order is an index over them. A text is decoded only when the view asks for a
+// row it shows.
 class ElencoArchivio : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -39,26 +40,24 @@ public:
 
 private:
     struct Voce {
-        quint64 prefisso = 0; // the first 8 bytes of the sort key, for quick comparisons
-        quint32 testo = 0;    // where the text starts in m_testi
-        quint32 chiave = 0;   // where the key starts in m_chiavi
-        quint16 lunghezzaTesto = 0;
-        quint16 lunghezzaChiave = 0;
+        quint32 testo = 0; // where the text starts in m_testi
+        quint32 lunghezza = 0;
     };
 
-    quint32 nuovaVoce(QByteArrayView testo); // appends text and key, returns the entry
+    quint32 nuovaVoce(QByteArrayView testo); // appends the text, returns the entry
+    quint32 registraVoce(qsizetype inizio);  // the entry of the text m_testi ends with
+    void riserva(int n);                     // room for n entries
     QByteArrayView testoDi(quint32 voce) const;
-    QByteArrayView chiaveDi(quint32 voce) const;
     bool precede(quint32 a, quint32 b) const;
     void aggiungiDalRecord(QByteArrayView record);
     void ordina();
     void azzera();
 
     const DescrizioneArchivio& m_d;
-    QByteArray m_testi;           // the texts, Windows-1252, one after the other
-    QByteArray m_chiavi;          // their sort keys (payers only)
-    std::vector<Voce> m_voci;     // every entry stored, removed ones included
-    std::vector<quint32> m_righe; // row -> entry
+    QByteArray m_testi;              // the texts, Windows-1252, one after the other
+    std::vector<Voce> m_voci;        // every entry stored, removed ones included
+    std::vector<quint64> m_prefissi; // entry -> first 8 bytes of its sort key (payers only)
+    std::vector<quint32> m_righe;    // row -> entry
 };
 
 // The text the list shows for a record, in Windows-1252 (testoVoce without the decoding).

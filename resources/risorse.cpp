@@ -19,10 +19,14 @@ QPixmap grezza(QString nome, int larghezza, int altezza, QImage::Format formato,
     const QByteArray dati = QResource(nome).uncompressedData();
     if (dati.size() != qsizetype(larghezza) * altezza * byte)
         return {};
-    // The QImage only borrows the bytes: the pixmap made from it is a copy.
-    const QImage img(reinterpret_cast<const uchar*>(dati.constData()), larghezza, altezza,
-                     larghezza * byte, formato);
-    QPixmap pixmap = QPixmap::fromImage(img);
+    // The QImage only borrows the bytes, and a pixmap in the image's own format would go on
+    // borrowing them: it gets a copy. It stays in that format (grey for the slip): converting to
+    // the screen's colour format would take four times the memory and most of the start-up time
+    // the picture costs; painting converts only what it shows.
+    QPixmap pixmap = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(dati.constData()),
+                                               larghezza, altezza, larghezza * byte, formato)
+                                            .copy(),
+                                        Qt::NoFormatConversion);
     pixmap.setDevicePixelRatio(doppia ? 2.0 : 1.0);
     return pixmap;
 }

@@ -15,8 +15,9 @@ struct RecComune {
 inline constexpr int NUM_COMUNI = 8304;
 inline constexpr int LUNGHEZZA_COMUNE = 37;
 
-// Rows 1..NUM_COMUNI are tabComuni[0..NUM_COMUNI-1]; each holds its texts at full width,
-// trailing spaces included. Rows a shorter file does not reach are blank.
+// Empty until the table is first loaded; then rows 1..NUM_COMUNI are
+// tabComuni[0..NUM_COMUNI-1], each holding its texts at full width, trailing spaces included.
+// Rows a shorter file does not reach are blank.
 extern std::vector<RecComune> tabComuni;
 
 // Fills tabComuni from "lista" (created empty if missing). Records after NUM_COMUNI are not read.

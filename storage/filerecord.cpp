@@ -3,6 +3,7 @@
 #include "storage/percorsi.h"
 
 #include <algorithm>
+#include <cstring>
 
 Esito FileRecord::apri(const QString& percorso, int lunghezzaRecord, Accesso accesso) {
     m_file = Descrittore();
@@ -16,13 +17,15 @@ Esito FileRecord::leggi(int n, QByteArray& record) {
 }
 
 Esito FileRecord::leggiRecord(int primo, int quanti, QByteArray& blocco) {
-    blocco = QByteArray(qsizetype(std::max(quanti, 0)) * m_lunghezza, '\0');
-    if (primo < 1)
-        return Esito::errore(QStringLiteral("Numero di record non valido: %1").arg(primo));
+    blocco = QByteArray(qsizetype(std::max(quanti, 0)) * m_lunghezza, Qt::Uninitialized);
     qint64 letti = 0;
-    // A short read at the end leaves the rest as zero bytes.
-    return leggiDa(m_file.fd(), m_percorso, blocco.data(), blocco.size(),
-                   qint64(primo - 1) * m_lunghezza, letti);
+    const Esito e =
+        primo < 1 ? Esito::errore(QStringLiteral("Numero di record non valido: %1").arg(primo))
+                  : leggiDa(m_file.fd(), m_percorso, blocco.data(), blocco.size(),
+                            qint64(primo - 1) * m_lunghezza, letti);
+    // What was not read (past the end of the file, or after a failure) is zero bytes.
+    std::memset(blocco.data() + letti, 0, std::size_t(blocco.size() - letti));
+    return e;
 }
 
 Esito FileRecord::scrivi(int n, const QByteArray& record) {

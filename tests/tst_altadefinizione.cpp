@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QResource>
 #include <QtTest>
 
 class TstAltaDefinizione : public QObject {
@@ -37,7 +38,15 @@ private slots:
                                        .toImage()
                                        .convertToFormat(QImage::Format_Grayscale8);
             QCOMPARE(schermo.size(), QSize(1050, 96));
-            const QImage doppia = immagineBollettino(2).toImage().copy(0, 640, 1050, 96);
+            const QByteArray grezza =
+                QResource(QStringLiteral(":/bollettino_schermo@2x.grigio")).uncompressedData();
+            QCOMPARE(grezza.size(), qsizetype(1050) * 798);
+            QImage originale(reinterpret_cast<const uchar*>(grezza.constData()), 1050, 798, 1050,
+                             QImage::Format_Grayscale8);
+            originale.setDevicePixelRatio(2.0);
+            QCOMPARE(immagineBollettino(2).toImage().convertToFormat(QImage::Format_Grayscale8),
+                     originale);
+            const QImage doppia = originale.copy(0, 640, 1050, 96);
             const QImage ingrandita =
                 immagineBollettino(1).toImage().scaled(1050, 798).copy(0, 640, 1050, 96);
             QVERIFY(doppia != ingrandita); // the strip holds text: enlarging would blur it

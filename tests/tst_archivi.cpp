@@ -340,13 +340,18 @@ private slots:
     // The list model keeps the payers in the order of precedeAlfabeticamente, filled from the
     // file or one save at a time, also for what Windows-1252 holds in 0x80..0x9F (Œ, Š, €).
     void elencoInOrdineAlfabetico() {
-        const QStringList cognomi = {
-            "Zanetti", "de Luca", "Éboli", "Rossi",  "D'Amico", "Rossi",   "3M Italia", "Œuvre",
-            "Odone",   "Šimić",   "€uro",  "Strauß", "Strauss", "",        "Da Ponte",  "Dami",
-            "De Luca", "Ørsted",  "rossi", "Ro ssi", "Oeuvre",  "Sanchez", "Š",         "Rossi"};
+        const QStringList cognomi = {"Zanetti", "de Luca", "Éboli", "Rossi", "D'Amico", "Rossi",
+                                     "3M Italia", "Œuvre", "Odone", "Šimić", "€uro", "Strauß",
+                                     "Strauss", "", "Da Ponte", "Dami", "De Luca", "Ørsted",
+                                     "rossi", "Ro ssi", "Oeuvre", "Sanchez", "Š", "Rossi",
+                                     // Alike beyond their first eight letters, one of them spelt
+                                     // with a letter that sorts as two.
+                                     "Ferrantelli", "Ferrantello", "Ferrantel", "Straußberger",
+                                     "Straussberger", "Strausberger", "Straußberg", "Ferrantelli"};
         const QStringList nomi = {"Luca", "Anna", "Carlo", "Mario", "Ugo", "",     "", "",
                                   "",     "Ivo",  "",      "",      "",    "Anna", "", "",
-                                  "",     "",     "Mario", "",      "",    "",     "", ""};
+                                  "",     "",     "Mario", "",      "",    "",     "", "",
+                                  "Ugo",  "",     "",      "",      "",    "",     "", "Ada"};
         QByteArray file;
         QStringList attese;
         for (int i = 0; i < cognomi.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -116,6 +118,44 @@ private slots:
             QString perche;
             QVERIFY2(scuroSuChiaro(comeAppare(w), perche), qPrintable(nome + ": " + perche));
         }
+    }
+
+    // The slip picture and the logo the form shows are the shipped pictures, pixel for pixel.
+    void immaginiSpedite() {
+        avvia();
+        const auto spedita = [](const char* nome, int lato, int altezza, QImage::Format formato,
+                                int byte) {
+            const QByteArray dati = QResource(QString::fromLatin1(nome)).uncompressedData();
+            if (dati.size() != qsizetype(lato) * altezza * byte)
+                return QImage();
+            return QImage(reinterpret_cast<const uchar*>(dati.constData()), lato, altezza,
+                          lato * byte, formato)
+                .copy();
+        };
+        const QImage bollettino = spedita(":/bollettino_schermo.grigio", LARGHEZZA_BOLLETTINO,
+                                          ALTEZZA_BOLLETTINO, QImage::Format_Grayscale8, 1);
+        QVERIFY(!bollettino.isNull());
+        QCOMPARE(f->Picture2->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8),
+                 bollettino);
+        const QImage logo =
+            spedita(":/tarvessi.argb", LATO_ICONA, LATO_ICONA, QImage::Format_ARGB32, 4);
+        QVERIFY(!logo.isNull());
+        QCOMPARE(f->Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), logo);
+        // And so is what the screen shows: the strip below the slip's last field, down to where the
+        // picture box ends.
+        const QImage schermo = f->Picture2->grab(QRect(0, 320, LARGHEZZA_BOLLETTINO, 48))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_Grayscale8);
+        QCOMPARE(schermo.size(), QSize(LARGHEZZA_BOLLETTINO, 48));
+        for (int y = 0; y < schermo.height(); ++y)
+            for (int x = 0; x < schermo.width(); ++x)
+                QVERIFY2(qAbs(qGray(schermo.pixel(x, y)) - qGray(bollettino.pixel(x, 320 + y))) <=
+                             1,
+                         qPrintable(QStringLiteral("pixel %1, %2: %3 against %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(qGray(schermo.pixel(x, y)))
+                                        .arg(qGray(bollettino.pixel(x, 320 + y)))));
     }
 
     // A screen smaller than the form (the test screen is 800 x 600): the window fits in it and
