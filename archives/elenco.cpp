@@ -116,20 +116,6 @@ quint32 ElencoArchivio::nuovaVoce(QByteArrayView testo) {
 
 quint32 ElencoArchivio::registraVoce(qsizetype inizio) {
     m_voci.push_back({quint32(inizio), quint32(m_testi.size() - inizio)});
-    if (m_d.ordinato) {
-        // The first 8 bytes of the sort key, big end first, zeros after a shorter key.
-        const TabellaByte& t = tabella();
-        quint64 prefisso = 0;
-        int n = 0;
-        for (char c : QByteArrayView(m_testi).sliced(inizio)) {
-            const auto b = static_cast<unsigned char>(c);
-            for (int i = 0; i < t.quanti[b] && n < 8; ++i, ++n)
-                prefisso |= quint64(static_cast<unsigned char>(t.peso[b][i])) << (56 - 8 * n);
-            if (n == 8)
-                break;
-        }
-        m_prefissi.push_back(prefisso);
-    }
     return quint32(m_voci.size() - 1);
 }
 
@@ -138,20 +124,29 @@ void ElencoArchivio::riserva(int n) {
     // read without the buffers being copied as they grow.
     m_testi.reserve(n * testoMassimo(m_d));
     m_voci.reserve(std::size_t(n));
-    if (m_d.ordinato)
-        m_prefissi.reserve(std::size_t(n));
     m_righe.reserve(std::size_t(n));
 }
 
+namespace {
+
+// The first bytes of the sort key of a text, big end first, into `byte` (zeros after a shorter
+// key). No key byte is zero, so a key that ends sooner comes first, as in the whole order.
+void inizioChiave(QByteArrayView testo, unsigned char* byte, int quanti) {
+    const TabellaByte& t = tabella();
+    int n = 0;
+    for (char c : testo) {
+        const auto b = static_cast<unsigned char>(c);
+        for (int i = 0; i < t.quanti[b] && n < quanti; ++i)
+            byte[n++] = static_cast<unsigned char>(t.peso[b][i]);
+        if (n == quanti)
+            return;
+    }
+    std::fill(byte + n, byte + quanti, 0);
+}
+
 // The order of precedeAlfabeticamente: the keys first, then the characters. The keys are not
-// kept: the prefixes settle most comparisons, and the rest walk the two texts' key bytes from
-// the byte table (no key byte is zero, so the zeros that fill a short prefix sort it first, as
-// a shorter key does).
-bool ElencoArchivio::precede(quint32 a, quint32 b) const {
-    if (m_prefissi[a] != m_prefissi[b])
-        return m_prefissi[a] < m_prefissi[b];
-    const QByteArrayView ta = testoDi(a);
-    const QByteArrayView tb = testoDi(b);
+// kept: the two texts' key bytes come from the byte table as they are compared.
+bool precedeTesto(QByteArrayView ta, QByteArrayView tb) {
     const TabellaByte& t = tabella();
     qsizetype i = 0, j = 0; // the bytes whose key bytes come next
     int ki = 0, kj = 0;     // and how many of them are used
@@ -182,10 +177,15 @@ bool ElencoArchivio::precede(quint32 a, quint32 b) const {
     return ta.size() < tb.size();
 }
 
+} // namespace
+
+bool ElencoArchivio::precede(quint32 a, quint32 b) const {
+    return precedeTesto(testoDi(a), testoDi(b));
+}
+
 void ElencoArchivio::azzera() {
     m_testi.clear();
     m_voci.clear();
-    m_prefissi.clear();
     m_righe.clear();
 }
 
@@ -196,9 +196,51 @@ void ElencoArchivio::aggiungiDalRecord(QByteArrayView record) {
 }
 
 void ElencoArchivio::ordina() {
-    if (m_d.ordinato)
-        std::sort(m_righe.begin(), m_righe.end(),
-                  [this](quint32 a, quint32 b) { return precede(a, b); });
+    if (!m_d.ordinato)
+        return;
+    // Each entry with the start of its key in two integers, the entry in the low bits: sorting
+    // them puts the entries in the order of their first 14 key bytes (for up to 65536 entries),
+    // which settles all but entries that start alike for that long. Each run of those is then
+    // put in the whole order.
+    int bitVoce = 1;
+    while (bitVoce < 32 && (quint64(1) << bitVoce) < m_voci.size())
+        ++bitVoce;
+    const int byteChiave = 16 - (bitVoce + 7) / 8;
+    struct Chiave {
+        quint64 alta, bassa;
+        bool operator<(const Chiave& c) const {
+            return alta != c.alta ? alta < c.alta : bassa < c.bassa;
+        }
+    };
+    std::vector<Chiave> chiavi(m_righe.size());
+    for (std::size_t r = 0; r < m_righe.size(); ++r) {
+        std::array<unsigned char, 16> byte{};
+        inizioChiave(testoDi(m_righe[r]), byte.data(), byteChiave);
+        Chiave& c = chiavi[r];
+        c.alta = c.bassa = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            c.alta = c.alta << 8 | byte[i];
+        for (std::size_t i = 8; i < 16; ++i)
+            c.bassa = c.bassa << 8 | byte[i];
+        c.bassa |= m_righe[r];
+    }
+    std::sort(chiavi.begin(), chiavi.end());
+    const quint64 maschera = (quint64(1) << bitVoce) - 1;
+    for (std::size_t r = 0; r < chiavi.size(); ++r)
+        m_righe[r] = quint32(chiavi[r].bassa & maschera);
+    const auto uguali = [maschera](const Chiave& a, const Chiave& b) {
+        return a.alta == b.alta && (a.bassa & ~maschera) == (b.bassa & ~maschera);
+    };
+    const auto precedeVoce = [this](quint32 a, quint32 b) { return precede(a, b); };
+    for (std::size_t r = 0; r < chiavi.size();) {
+        std::size_t fine = r + 1;
+        while (fine < chiavi.size() && uguali(chiavi[fine], chiavi[r]))
+            ++fine;
+        if (fine - r > 1)
+            std::sort(m_righe.begin() + qsizetype(r), m_righe.begin() + qsizetype(fine),
+                      precedeVoce);
+        r = fine;
+    }
 }
 
 Esito ElencoArchivio::carica() {
@@ -277,7 +319,6 @@ bool ElencoArchivio::togliRecord(QByteArrayView record, int rigaProbabile) {
         // The probe entry was the last one stored: take it back.
         m_testi.truncate(m_voci.back().testo);
         m_voci.pop_back();
-        m_prefissi.pop_back();
     } else {
         for (int riga = 0; riga < rowCount() && trovata < 0; ++riga)
             if (uguale(riga))

@@ -9,9 +9,8 @@
 // The list of one archive as the slip form shows it: the list texts of its records, in record
 // order or, for the payers, in alphabetical order (precedeAlfabeticamente). A full archive has
 // 32767 entries, so nothing here is an object per entry: the texts are kept as their
-// Windows-1252 bytes one after the other, the payers' with the start of their sort keys beside
-// them, and the order is an index over them. A text is decoded only when the view asks for a
-// row it shows.
+// Windows-1252 bytes one after the other and the order is an index over them. A text is
+// decoded only when the view asks for a row it shows.
 class ElencoArchivio : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -54,10 +53,9 @@ private:
     void azzera();
 
     const DescrizioneArchivio& m_d;
-    QByteArray m_testi;              // the texts, Windows-1252, one after the other
-    std::vector<Voce> m_voci;        // every entry stored, removed ones included
-    std::vector<quint64> m_prefissi; // entry -> first 8 bytes of its sort key (payers only)
-    std::vector<quint32> m_righe;    // row -> entry
+    QByteArray m_testi;           // the texts, Windows-1252, one after the other
+    std::vector<Voce> m_voci;     // every entry stored, removed ones included
+    std::vector<quint32> m_righe; // row -> entry
 };
 
 // The text the list shows for a record, in Windows-1252 (testoVoce without the decoding).
