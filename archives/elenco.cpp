@@ -104,8 +104,10 @@ QString ElencoArchivio::testo(int riga) const {
 }
 
 QByteArrayView ElencoArchivio::testoDi(quint32 voce) const {
-    const Voce& v = m_voci[voce];
-    return QByteArrayView(m_testi).sliced(v.testo, v.lunghezza);
+    // Entries are stored one after the other: each text ends where the next one starts.
+    const qsizetype inizio = m_inizi[voce];
+    const qsizetype fine = voce + 1 < m_inizi.size() ? m_inizi[voce + 1] : m_testi.size();
+    return QByteArrayView(m_testi).sliced(inizio, fine - inizio);
 }
 
 quint32 ElencoArchivio::nuovaVoce(QByteArrayView testo) {
@@ -115,15 +117,15 @@ quint32 ElencoArchivio::nuovaVoce(QByteArrayView testo) {
 }
 
 quint32 ElencoArchivio::registraVoce(qsizetype inizio) {
-    m_voci.push_back({quint32(inizio), quint32(m_testi.size() - inizio)});
-    return quint32(m_voci.size() - 1);
+    m_inizi.push_back(quint32(inizio));
+    return quint32(m_inizi.size() - 1);
 }
 
 void ElencoArchivio::riserva(int n) {
     // Room for the longest texts: what is never written is never touched, so a full archive is
     // read without the buffers being copied as they grow.
     m_testi.reserve(n * testoMassimo(m_d));
-    m_voci.reserve(std::size_t(n));
+    m_inizi.reserve(std::size_t(n));
     m_righe.reserve(std::size_t(n));
 }
 
@@ -147,6 +149,8 @@ void inizioChiave(QByteArrayView testo, unsigned char* byte, int quanti) {
 // The order of precedeAlfabeticamente: the keys first, then the characters. The keys are not
 // kept: the two texts' key bytes come from the byte table as they are compared.
 bool precedeTesto(QByteArrayView ta, QByteArrayView tb) {
+    if (ta == tb) // two entries showing the same text
+        return false;
     const TabellaByte& t = tabella();
     qsizetype i = 0, j = 0; // the bytes whose key bytes come next
     int ki = 0, kj = 0;     // and how many of them are used
@@ -185,7 +189,7 @@ bool ElencoArchivio::precede(quint32 a, quint32 b) const {
 
 void ElencoArchivio::azzera() {
     m_testi.clear();
-    m_voci.clear();
+    m_inizi.clear();
     m_righe.clear();
 }
 
@@ -203,7 +207,7 @@ void ElencoArchivio::ordina() {
     // which settles all but entries that start alike for that long. Each run of those is then
     // put in the whole order.
     int bitVoce = 1;
-    while (bitVoce < 32 && (quint64(1) << bitVoce) < m_voci.size())
+    while (bitVoce < 32 && (quint64(1) << bitVoce) < m_inizi.size())
         ++bitVoce;
     const int byteChiave = 16 - (bitVoce + 7) / 8;
     struct Chiave {
@@ -317,8 +321,8 @@ bool ElencoArchivio::togliRecord(QByteArrayView record, int rigaProbabile) {
         if (it != m_righe.end() && testoDi(*it) == testo)
             trovata = int(it - m_righe.begin());
         // The probe entry was the last one stored: take it back.
-        m_testi.truncate(m_voci.back().testo);
-        m_voci.pop_back();
+        m_testi.truncate(m_inizi.back());
+        m_inizi.pop_back();
     } else {
         for (int riga = 0; riga < rowCount() && trovata < 0; ++riga)
             if (uguale(riga))

@@ -38,11 +38,6 @@ public:
     bool togliRecord(QByteArrayView record, int rigaProbabile = -1);
 
 private:
-    struct Voce {
-        quint32 testo = 0; // where the text starts in m_testi
-        quint32 lunghezza = 0;
-    };
-
     quint32 nuovaVoce(QByteArrayView testo); // appends the text, returns the entry
     quint32 registraVoce(qsizetype inizio);  // the entry of the text m_testi ends with
     void riserva(int n);                     // room for n entries
@@ -54,7 +49,8 @@ private:
 
     const DescrizioneArchivio& m_d;
     QByteArray m_testi;           // the texts, Windows-1252, one after the other
-    std::vector<Voce> m_voci;     // every entry stored, removed ones included
+    std::vector<quint32> m_inizi; // entry -> where its text starts; every entry stored, removed
+                                  // ones included, in the order of their texts
     std::vector<quint32> m_righe; // row -> entry
 };
 
