@@ -39,12 +39,15 @@ QString daCp1252(const QByteArray& byte) {
 
 QString daCp1252(const char* byte, qsizetype lunghezza) {
     QString out(lunghezza, Qt::Uninitialized);
-    QChar* d = out.data();
+    daCp1252(byte, lunghezza, out.data());
+    return out;
+}
+
+void daCp1252(const char* byte, qsizetype lunghezza, QChar* destinazione) {
     for (qsizetype i = 0; i < lunghezza; ++i) {
         const auto u = static_cast<unsigned char>(byte[i]);
-        *d++ = QChar(u >= 0x80 && u < 0xA0 ? alti[u - 0x80] : char16_t(u));
+        *destinazione++ = QChar(u >= 0x80 && u < 0xA0 ? alti[u - 0x80] : char16_t(u));
     }
-    return out;
 }
 
 void scriviTesto(QByteArray& record, int posizione, int larghezza, const QString& testo) {

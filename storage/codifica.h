@@ -9,6 +9,8 @@
 QByteArray aCp1252(const QString& testo);
 QString daCp1252(const QByteArray& byte);
 QString daCp1252(const char* byte, qsizetype lunghezza);
+// The same into `destinazione`, which has room for `lunghezza` characters.
+void daCp1252(const char* byte, qsizetype lunghezza, QChar* destinazione);
 
 // Fixed-width fields inside a record. Text is left-aligned and filled out with spaces; a longer
 // text keeps its first `larghezza` characters. Reading returns the field as it stands, trailing

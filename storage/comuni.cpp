@@ -5,7 +5,6 @@
 #include "storage/percorsi.h"
 
 #include <algorithm>
-#include <cstring>
 
 std::vector<RecComune> tabComuni;
 
@@ -28,39 +27,45 @@ RecComune decodificaComune(const QByteArray& record) {
 
 Esito caricaComuni() {
     // Read only: the program never writes "lista", so a list the user cannot write works too.
-    // A missing one is still created empty, like every data file. The part of the file that
-    // holds the first NUM_COMUNI records is read in one go: the same rows as reading them one by
-    // one, without 8304 seeks.
+    // A missing one is still created empty, like every data file.
     FileRecord lista;
     if (Esito e = apriFileDati(lista, NOME_LISTA, LUNGHEZZA_COMUNE, Accesso::lettura); !e)
         return e;
     qint64 byte = 0;
     if (Esito e = lista.dimensione(byte); !e)
         return e;
-    QByteArray dati;
-    if (Esito e = lista.leggiRecord(1, NUM_COMUNI, dati); !e)
-        return e;
-    dati.truncate(std::min<qint64>(byte, dati.size()));
+    // The records the file reaches, a torn last one included (its missing bytes read as zero,
+    // like any read past the end); none after NUM_COMUNI.
+    const qsizetype record = qsizetype(
+        (std::min<qint64>(byte, qint64(NUM_COMUNI) * LUNGHEZZA_COMUNE) + LUNGHEZZA_COMUNE - 1) /
+        LUNGHEZZA_COMUNE);
+    // A few hundred records at a time, each piece decoded straight into the block: the same
+    // rows as reading them one by one, without 8304 reads or a copy of the whole file.
+    constexpr qsizetype PER_VOLTA = 512;
+    QString testo(record * LUNGHEZZA_COMUNE, Qt::Uninitialized);
+    QByteArray pezzo;
+    for (qsizetype primo = 0; primo < record; primo += PER_VOLTA) {
+        const qsizetype quanti = std::min(PER_VOLTA, record - primo);
+        if (Esito e = lista.leggiRecord(int(primo + 1), int(quanti), pezzo); !e)
+            return e;
+        daCp1252(pezzo.constData(), pezzo.size(), testo.data() + primo * LUNGHEZZA_COMUNE);
+    }
     if (Esito e = lista.chiudi(); !e)
         return e;
+    const QString& blocco = bloccoTesti(std::move(testo));
 
-    // A torn last record: its missing bytes read as zero, like any read past the end.
-    dati.resize((dati.size() + LUNGHEZZA_COMUNE - 1) / LUNGHEZZA_COMUNE * LUNGHEZZA_COMUNE, '\0');
-    const QString& testo = bloccoTesti(daCp1252(dati));
-
-    std::vector<RecComune> righe(NUM_COMUNI);
-    const qsizetype record = dati.size() / LUNGHEZZA_COMUNE;
+    std::vector<RecComune> righe;
+    righe.reserve(NUM_COMUNI);
     for (qsizetype n = 0; n < record; ++n) {
-        const qsizetype inizio = n * LUNGHEZZA_COMUNE;
-        // A field ends at its first zero byte; one byte decodes to one character.
+        // A field ends at its first zero byte, which decodes to U+0000.
         auto campo = [&](int posizione, int larghezza) {
-            const char* p = dati.constData() + inizio + posizione;
-            const void* zero = std::memchr(p, '\0', std::size_t(larghezza));
-            const qsizetype lunghezza = zero ? static_cast<const char*>(zero) - p : larghezza;
-            return QString::fromRawData(testo.constData() + inizio + posizione, lunghezza);
+            const QChar* p = blocco.constData() + n * LUNGHEZZA_COMUNE + posizione;
+            const QChar* fine = std::find(p, p + larghezza, QChar(u'\0'));
+            return QString::fromRawData(p, fine - p);
         };
-        righe[std::size_t(n)] = {campo(0, 30), campo(30, 2), campo(32, 5)};
+        righe.push_back({campo(0, 30), campo(30, 2), campo(32, 5)});
     }
+    righe.resize(NUM_COMUNI); // rows the file does not reach are blank
     tabComuni = std::move(righe);
     return Esito::riuscito();
 }
