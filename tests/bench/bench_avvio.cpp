@@ -91,6 +91,10 @@ bool misura(const QString& piattaforma, const QString& modo, const QString& cart
     return true;
 }
 
+double minimo(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -165,32 +169,41 @@ int main(int argc, char* argv[]) {
                     serie[std::size_t(p)][k].aggiungi(m);
             }
 
-    std::printf("%d giri, mediane; tempi dall'avvio del processo\n", giri);
+    // The median of each case, and its fastest round: on a machine whose speed swings (a
+    // shared virtual machine) the fastest rounds are the ones least disturbed, and they are
+    // taken at once for every case, the rounds being interleaved.
+    std::printf("%d giri; tempi dall'avvio del processo, mediana (minimo)\n", giri);
     for (int p = 0; p < piattaforme.size(); ++p) {
         const std::vector<Serie>& s = serie[std::size_t(p)];
-        std::printf("\npiattaforma %s%37s %9s %9s %9s\n", qPrintable(piattaforme[p]),
+        std::printf("\npiattaforma %s%34s %19s %19s %9s\n", qPrintable(piattaforme[p]),
                     "primo disegno", "inattivo", "processore", "picco");
         for (std::size_t k = 0; k < casi.size(); ++k)
-            std::printf("  %-34s %9.1f ms %9.1f ms %9.1f ms %7.1f MB\n", casi[k].nome,
-                        mediana(s[k].dipinto), mediana(s[k].inattivo), mediana(s[k].cpu),
-                        mediana(s[k].mb));
+            std::printf("  %-34s %6.1f (%5.1f) ms %6.1f (%5.1f) ms %6.1f (%5.1f) ms %7.1f MB\n",
+                        casi[k].nome, mediana(s[k].dipinto), minimo(s[k].dipinto),
+                        mediana(s[k].inattivo), minimo(s[k].inattivo), mediana(s[k].cpu),
+                        minimo(s[k].cpu), mediana(s[k].mb));
         const auto rapporto = [&s](std::size_t a, std::size_t b, auto campo) {
             return mediana(s[a].*campo) / mediana(s[b].*campo);
+        };
+        const auto rapportoMinimi = [&s](std::size_t a, std::size_t b, auto campo) {
+            return minimo(s[a].*campo) / minimo(s[b].*campo);
         };
         const auto differenza = [&s](std::size_t a, std::size_t b) {
             return mediana(s[a].mb) - mediana(s[b].mb);
         };
-        std::printf("  Tarvessi / finestra semplice: inattivo x%.2f, primo disegno x%.2f, "
-                    "processore x%.2f, memoria %+.1f MB\n",
-                    rapporto(2, 1, &Serie::inattivo), rapporto(2, 1, &Serie::dipinto),
-                    rapporto(2, 1, &Serie::cpu), differenza(2, 1));
-        std::printf("  Tarvessi / finestra nuda:     inattivo x%.2f, primo disegno x%.2f, "
+        std::printf("  Tarvessi / finestra semplice: inattivo x%.2f (x%.2f), primo disegno x%.2f, "
+                    "processore x%.2f (x%.2f), memoria %+.1f MB\n",
+                    rapporto(2, 1, &Serie::inattivo), rapportoMinimi(2, 1, &Serie::inattivo),
+                    rapporto(2, 1, &Serie::dipinto), rapporto(2, 1, &Serie::cpu),
+                    rapportoMinimi(2, 1, &Serie::cpu), differenza(2, 1));
+        std::printf("  Tarvessi / finestra nuda:     inattivo x%.2f (x%.2f), primo disegno x%.2f, "
                     "memoria %+.1f MB\n",
-                    rapporto(2, 0, &Serie::inattivo), rapporto(2, 0, &Serie::dipinto),
-                    differenza(2, 0));
-        std::printf("  archivi pieni / vuoti:        inattivo x%.2f, processore x%.2f, "
-                    "memoria %+.1f MB\n",
-                    rapporto(3, 2, &Serie::inattivo), rapporto(3, 2, &Serie::cpu),
+                    rapporto(2, 0, &Serie::inattivo), rapportoMinimi(2, 0, &Serie::inattivo),
+                    rapporto(2, 0, &Serie::dipinto), differenza(2, 0));
+        std::printf("  archivi pieni / vuoti:        inattivo x%.2f (x%.2f), processore x%.2f "
+                    "(x%.2f), memoria %+.1f MB\n",
+                    rapporto(3, 2, &Serie::inattivo), rapportoMinimi(3, 2, &Serie::inattivo),
+                    rapporto(3, 2, &Serie::cpu), rapportoMinimi(3, 2, &Serie::cpu),
                     differenza(3, 2));
     }
     return 0;
