@@ -56,17 +56,28 @@ const TabellaByte& tabella() {
     return t;
 }
 
+void accoda(QByteArray& testo, QByteArrayView pezzo) {
+    testo.append(pezzo);
+}
+
+void accoda(ElencoArchivio::Testi& testo, QByteArrayView pezzo) {
+    testo.insert(testo.end(), pezzo.begin(), pezzo.end());
+}
+
 // Appends the list text of a record to `testo`.
-void aggiungiTestoVoce(const DescrizioneArchivio& d, QByteArrayView record, QByteArray& testo) {
+template <class Testo>
+void aggiungiTestoVoce(const DescrizioneArchivio& d, QByteArrayView record, Testo& testo) {
     if (d.archivio != Archivio::esecutori) {
-        testo.append(campoNudo(record, campoDi(d, d.obbligatorio)));
+        accoda(testo, campoNudo(record, campoDi(d, d.obbligatorio)));
         return;
     }
     const QByteArrayView cognome = campoNudo(record, campoDi(d, Campo::cognome));
     const QByteArrayView nome = campoNudo(record, campoDi(d, Campo::nome));
-    testo.append(cognome);
-    if (!nome.isEmpty())
-        testo.append("   ").append(nome);
+    accoda(testo, cognome);
+    if (!nome.isEmpty()) {
+        accoda(testo, "   ");
+        accoda(testo, nome);
+    }
 }
 
 // The longest list text a record of the archive gives.
@@ -106,13 +117,14 @@ QString ElencoArchivio::testo(int riga) const {
 QByteArrayView ElencoArchivio::testoDi(quint32 voce) const {
     // Entries are stored one after the other: each text ends where the next one starts.
     const qsizetype inizio = m_inizi[voce];
-    const qsizetype fine = voce + 1 < m_inizi.size() ? m_inizi[voce + 1] : m_testi.size();
-    return QByteArrayView(m_testi).sliced(inizio, fine - inizio);
+    const qsizetype fine =
+        voce + 1 < m_inizi.size() ? m_inizi[voce + 1] : qsizetype(m_testi.size());
+    return QByteArrayView(m_testi.data() + inizio, fine - inizio);
 }
 
 quint32 ElencoArchivio::nuovaVoce(QByteArrayView testo) {
-    const qsizetype inizio = m_testi.size();
-    m_testi.append(testo);
+    const qsizetype inizio = qsizetype(m_testi.size());
+    accoda(m_testi, testo);
     return registraVoce(inizio);
 }
 
@@ -124,7 +136,7 @@ quint32 ElencoArchivio::registraVoce(qsizetype inizio) {
 void ElencoArchivio::riserva(int n) {
     // Room for the longest texts: what is never written is never touched, so a full archive is
     // read without the buffers being copied as they grow.
-    m_testi.reserve(n * testoMassimo(m_d));
+    m_testi.reserve(std::size_t(n * testoMassimo(m_d)));
     m_inizi.reserve(std::size_t(n));
     m_righe.reserve(std::size_t(n));
 }
@@ -194,7 +206,7 @@ void ElencoArchivio::azzera() {
 }
 
 void ElencoArchivio::aggiungiDalRecord(QByteArrayView record) {
-    const qsizetype inizio = m_testi.size();
+    const qsizetype inizio = qsizetype(m_testi.size());
     aggiungiTestoVoce(m_d, record, m_testi);
     m_righe.push_back(registraVoce(inizio));
 }
@@ -321,7 +333,7 @@ bool ElencoArchivio::togliRecord(QByteArrayView record, int rigaProbabile) {
         if (it != m_righe.end() && testoDi(*it) == testo)
             trovata = int(it - m_righe.begin());
         // The probe entry was the last one stored: take it back.
-        m_testi.truncate(m_inizi.back());
+        m_testi.resize(m_inizi.back());
         m_inizi.pop_back();
     } else {
         for (int riga = 0; riga < rowCount() && trovata < 0; ++riga)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archives/archivio.h"
+#include "storage/memoriagrande.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -14,6 +15,9 @@
 class ElencoArchivio : public QAbstractListModel {
     Q_OBJECT
 public:
+    // A full archive's texts are a few hundred kilobytes: they go in the big tables' memory.
+    using Testi = std::vector<char, AllocatoreGrande<char>>;
+
     explicit ElencoArchivio(const DescrizioneArchivio& d, QObject* genitore = nullptr);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
@@ -48,7 +52,7 @@ private:
     void azzera();
 
     const DescrizioneArchivio& m_d;
-    QByteArray m_testi;           // the texts, Windows-1252, one after the other
+    Testi m_testi;                // the texts, Windows-1252, one after the other
     std::vector<quint32> m_inizi; // entry -> where its text starts; every entry stored, removed
                                   // ones included, in the order of their texts
     std::vector<quint32> m_righe; // row -> entry

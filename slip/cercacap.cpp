@@ -16,7 +16,7 @@ bool eComune(const RecComune& riga) {
     return !vuoto(riga.comune) && !vuoto(riga.provincia);
 }
 
-QStringList elencoProvince(const std::vector<RecComune>& tabella) {
+QStringList elencoProvince(std::span<const RecComune> tabella) {
     QSet<QString> viste;
     QStringList province;
     const QString* precedente = nullptr;
@@ -42,7 +42,7 @@ QStringList elencoProvince(const std::vector<RecComune>& tabella) {
     return province;
 }
 
-QStringList comuniDellaProvincia(const std::vector<RecComune>& tabella, const QString& provincia) {
+QStringList comuniDellaProvincia(std::span<const RecComune> tabella, const QString& provincia) {
     QStringList comuni;
     for (const RecComune& riga : tabella)
         if (riga.provincia == provincia && eComune(riga))
@@ -51,7 +51,7 @@ QStringList comuniDellaProvincia(const std::vector<RecComune>& tabella, const QS
     return comuni;
 }
 
-const RecComune* cercaComune(const std::vector<RecComune>& tabella, const QString& provincia,
+const RecComune* cercaComune(std::span<const RecComune> tabella, const QString& provincia,
                              const QString& comune) {
     for (const RecComune& riga : tabella)
         if (riga.comune == comune && riga.provincia == provincia && eComune(riga))

@@ -6,15 +6,17 @@
 
 #include <algorithm>
 
-std::vector<RecComune> tabComuni;
+TabellaComuni tabComuni;
 
 namespace {
 // The texts of a loaded table, decoded in one block: every field of tabComuni is a view into
 // it (QString::fromRawData), so the 25 000 fields cost no allocation each. A view shares the
 // block with every copy made of it (a combo box item, a slip field), so a block is never freed;
-// loading the same list again reuses the last block instead of adding one.
-const QString& bloccoTesti(QString&& testo) {
-    static std::vector<QString> blocchi;
+// loading the same list again reuses the last block instead of adding one. A block given up
+// that way is the last piece of the big tables' memory, so the rows that follow take its place.
+using Blocco = std::vector<QChar, AllocatoreGrande<QChar>>;
+const Blocco& bloccoTesti(Blocco testo) {
+    static std::vector<Blocco> blocchi;
     if (blocchi.empty() || blocchi.back() != testo)
         blocchi.push_back(std::move(testo));
     return blocchi.back();
@@ -42,7 +44,7 @@ Esito caricaComuni() {
     // A few hundred records at a time, each piece decoded straight into the block: the same
     // rows as reading them one by one, without 8304 reads or a copy of the whole file.
     constexpr qsizetype PER_VOLTA = 512;
-    QString testo(record * LUNGHEZZA_COMUNE, Qt::Uninitialized);
+    Blocco testo(std::size_t(record * LUNGHEZZA_COMUNE));
     QByteArray pezzo;
     for (qsizetype primo = 0; primo < record; primo += PER_VOLTA) {
         const qsizetype quanti = std::min(PER_VOLTA, record - primo);
@@ -52,14 +54,14 @@ Esito caricaComuni() {
     }
     if (Esito e = lista.chiudi(); !e)
         return e;
-    const QString& blocco = bloccoTesti(std::move(testo));
+    const Blocco& blocco = bloccoTesti(std::move(testo));
 
-    std::vector<RecComune> righe;
+    TabellaComuni righe;
     righe.reserve(NUM_COMUNI);
     for (qsizetype n = 0; n < record; ++n) {
         // A field ends at its first zero byte, which decodes to U+0000.
         auto campo = [&](int posizione, int larghezza) {
-            const QChar* p = blocco.constData() + n * LUNGHEZZA_COMUNE + posizione;
+            const QChar* p = blocco.data() + n * LUNGHEZZA_COMUNE + posizione;
             const QChar* fine = std::find(p, p + larghezza, QChar(u'\0'));
             return QString::fromRawData(p, fine - p);
         };

@@ -6,6 +6,7 @@
 #include "storage/contatori.h"
 #include "storage/disco.h"
 #include "storage/filerecord.h"
+#include "storage/memoriagrande.h"
 #include "storage/percorsi.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <cerrno>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,6 +366,33 @@ private slots:
         QCOMPARE(blocco.prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
         BloccoCartellaDati altro;
         QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
+
+    void memoriaDelleTabelle() {
+        // The big tables' memory: pieces side by side, one grown and so given back out of
+        // order, then the last one given back and taken again.
+        using Grande = std::vector<quint32, AllocatoreGrande<quint32>>;
+        const std::size_t n = 300001; // 1.2 MB, not a whole number of pages
+        Grande a(n), b(n);
+        std::iota(a.begin(), a.end(), 0u);
+        std::iota(b.begin(), b.end(), 1000000u);
+        QVERIFY(a.data() + n <= b.data() || b.data() + n <= a.data());
+        for (quint32 i = 0; i < n; ++i)
+            b.push_back(i); // b moves; its old piece shares a page with a's end
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != i || b[i] != 1000000u + i || b[n + i] != i)
+                QFAIL(qPrintable(QStringLiteral("changed at %1").arg(i)));
+        // Without a region (the sanitizer builds) both come from the heap, which gives no
+        // such promise.
+        if (memoriagrande::contiene(b.data())) {
+            const quint32* posto = b.data();
+            const std::size_t capacita = b.capacity();
+            b = Grande();
+            Grande c;
+            c.reserve(capacita);
+            QCOMPARE(c.data(), posto);
+        }
+        QCOMPARE(a.back(), quint32(n - 1));
     }
 };
 
