@@ -16,17 +16,20 @@ QPixmap grezza(QString nome, int larghezza, int altezza, QImage::Format formato,
         larghezza *= 2;
         altezza *= 2;
     }
-    const QByteArray dati = QResource(nome).uncompressedData();
-    if (dati.size() != qsizetype(larghezza) * altezza * byte)
+    // The image keeps the decompressed bytes themselves, read-only, until it and the pixmap
+    // made from it are gone: no copy of the picture is made. The pixmap stays in the image's
+    // format (grey for the slip): converting to the screen's colour format would take four
+    // times the memory and most of the start-up time the picture costs; painting converts only
+    // what it shows.
+    auto* dati = new QByteArray(QResource(nome).uncompressedData());
+    if (dati->size() != qsizetype(larghezza) * altezza * byte) {
+        delete dati;
         return {};
-    // The QImage only borrows the bytes, and a pixmap in the image's own format would go on
-    // borrowing them: it gets a copy. It stays in that format (grey for the slip): converting to
-    // the screen's colour format would take four times the memory and most of the start-up time
-    // the picture costs; painting converts only what it shows.
-    QPixmap pixmap = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(dati.constData()),
-                                               larghezza, altezza, larghezza * byte, formato)
-                                            .copy(),
-                                        Qt::NoFormatConversion);
+    }
+    QImage immagine(
+        reinterpret_cast<const uchar*>(dati->constData()), larghezza, altezza, larghezza * byte,
+        formato, [](void* d) { delete static_cast<QByteArray*>(d); }, dati);
+    QPixmap pixmap = QPixmap::fromImage(std::move(immagine), Qt::NoFormatConversion);
     pixmap.setDevicePixelRatio(doppia ? 2.0 : 1.0);
     return pixmap;
 }
