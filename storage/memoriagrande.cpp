@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <mutex>
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVESSI_CON_ASAN 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define __SANITIZE_ADDRESS__ 1
+#define TARVESSI_CON_ASAN 1
 #endif
 #endif
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(TARVESSI_CON_ASAN)
 #include <sys/mman.h>
 #include <unistd.h>
 #define TARVESSI_REGIONE 1
@@ -58,8 +60,10 @@ struct Regione {
     }
 };
 
+// Never destroyed: a table that outlives it (the municipality table is a global) still gives
+// its memory back at exit.
 Regione& regione() {
-    static Regione r;
+    static Regione& r = *new Regione;
     return r;
 }
 
