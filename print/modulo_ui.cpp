@@ -101,4 +101,8 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
         });
     avanzamento.close();
     avvisaErrore(dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
+    // A batch that went through says so: the printer may be in another room.
+    if (esito.tipo == EsitoStampa::stampato)
+        inf.impostaStato(totale == 1 ? QStringLiteral("Stampato 1 bollettino.")
+                                     : QStringLiteral("Stampati %1 bollettini.").arg(totale));
 }

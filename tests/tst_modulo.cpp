@@ -15,6 +15,7 @@
 #include "storage/percorsi.h"
 
 #include <QAbstractItemModel>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QProcess>
@@ -574,6 +575,9 @@ private slots:
         prog.w->mnufperogni2->trigger();
         QCOMPARE(prog.d.messaggi, {});
         QCOMPARE(pagineDi(prog.pdf), int(SOGGETTI.size()));
+        // The status bar says the batch is done.
+        QCOMPARE(prog.w->etcStato->text(),
+                 QStringLiteral("Stampati %1 bollettini.").arg(SOGGETTI.size()));
         const QStringList ordine = {"BIANCHI", "CARDINALI", "de Luca", "DELLA ROVERE BONCOMPAGNI",
                                     "ZANETTI"};
         for (int i = 0; i < elenco->rowCount(); ++i) {
@@ -634,6 +638,8 @@ private slots:
         prog.w->mnufperogni1->trigger();
         premi.stop();
         QVERIFY(!QFile::exists(prog.pdf));
+        QVERIFY2(!prog.w->etcStato->text().startsWith(QStringLiteral("Stampat")),
+                 qPrintable(prog.w->etcStato->text()));
         if (come == u"annulla") {
             QCOMPARE(letto, 2);
             QCOMPARE(prog.d.messaggi, {});
