@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -78,6 +80,19 @@ QString conSegni(const QString& valore, const QList<int>& segnati) {
         ++i;
     }
     return html;
+}
+
+// The name the export proposes for a list.
+QString nomeEsportazione(Archivio archivio) {
+    switch (archivio) {
+    case Archivio::esecutori:
+        return QStringLiteral("esecutori.csv");
+    case Archivio::intestati:
+        return QStringLiteral("intestati.csv");
+    case Archivio::causali:
+        return QStringLiteral("causali.csv");
+    }
+    return {};
 }
 
 } // namespace
@@ -258,7 +273,13 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
 }
 
 void esportaElenco(Dialoghi& dialoghi, Archivio archivio) {
-    const QString percorso = dialoghi.nomeFileSalva(FILTRO_CSV);
+    // A name for the list in the user's documents: the program's own folder is its data folder,
+    // where a spreadsheet file would stay hidden.
+    QString cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+        cartella = QDir::homePath();
+    const QString percorso = dialoghi.nomeFileSalva(
+        FILTRO_CSV, QDir(cartella).filePath(nomeEsportazione(archivio)), QStringLiteral("csv"));
     if (percorso.isEmpty())
         return;
     if (Esito e = esportaElencoSu(archivio, percorso); !e)

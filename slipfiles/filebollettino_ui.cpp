@@ -51,8 +51,9 @@ QString cartellaBollettini() {
 bool FileBollettino::scegliFile(bool salvare) {
     Dialoghi& d = m_dialoghi;
     const QString cartella = cartellaBollettini();
-    const QString nome = salvare ? d.nomeFileSalva(FILTRO_BOLLETTINO, cartella)
-                                 : d.nomeFileApri(FILTRO_BOLLETTINO, cartella);
+    const QString nome = salvare
+                             ? d.nomeFileSalva(FILTRO_BOLLETTINO, cartella, ESTENSIONE_BOLLETTINO)
+                             : d.nomeFileApri(FILTRO_BOLLETTINO, cartella);
     if (nome.isEmpty())
         return false;
     impostazioni().setValue(CHIAVE_CARTELLA, QFileInfo(nome).absolutePath());

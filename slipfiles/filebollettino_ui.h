@@ -6,8 +6,12 @@
 class Dialoghi;
 class FrmINF;
 
-// The filter of the three file dialogs; no default extension is added to a typed name.
-inline const QString FILTRO_BOLLETTINO = QStringLiteral("File per Tarvessi (*.trv)");
+// The filter of the three file dialogs, then every file (a slip saved under another name, or
+// written by another program). A name typed without an extension gets ".trv" when saved, so
+// the open dialog's first filter shows it.
+inline const QString FILTRO_BOLLETTINO =
+    QStringLiteral("File per Tarvessi (*.trv);;Tutti i file (*)");
+inline const QString ESTENSIONE_BOLLETTINO = QStringLiteral("trv");
 
 // Where the slip-file dialogs open: the folder of the last slip file chosen (kept in the
 // program's settings), else the user's documents folder, else the home folder.

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -232,6 +233,23 @@ private slots:
         QVERIFY(
             p.d.messaggi[0].testo.startsWith(QStringLiteral("L'elenco non è stato esportato.")));
         QCOMPARE(p.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+    }
+
+    // The export proposes a name for each list, outside the data folder, and a name typed
+    // without an extension gets ".csv".
+    void esportaPropone() {
+        Programma p;
+        for (QAction* a : {p.w.mnumespesec, p.w.mnumespint, p.w.mnumespcaus})
+            a->trigger(); // cancelled
+        QStringList nomi;
+        for (const QString& proposto : p.d.nomiProposti) {
+            nomi << QFileInfo(proposto).fileName();
+            QVERIFY(QFileInfo(proposto).isAbsolute());
+            QVERIFY2(QFileInfo(proposto).absolutePath() != QDir(percorsoDati()).absolutePath(),
+                     qPrintable(proposto));
+        }
+        QCOMPARE(nomi, (QStringList{"esecutori.csv", "intestati.csv", "causali.csv"}));
+        QCOMPARE(p.d.estensioni, QStringList(3, QStringLiteral("csv")));
     }
 };
 

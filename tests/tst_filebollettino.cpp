@@ -103,11 +103,12 @@ public:
             allaChiusura();
         return DialoghiProva::nomeFileApri(filtro, cartella);
     }
-    QString nomeFileSalva(const QString& filtro, const QString& cartella) override {
+    QString nomeFileSalva(const QString& filtro, const QString& cartella,
+                          const QString& estensione) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileSalva(filtro, cartella);
+        return DialoghiProva::nomeFileSalva(filtro, cartella, estensione);
     }
 };
 
@@ -423,10 +424,11 @@ private slots:
     void salvaSvuotaRicarica() {
         avvia(true); // through the File menu of the main window
         impostaTutti(inf(), pieno());
-        // A name typed without ".trv" is used as typed.
+        // The dialog adds ".trv" to a name typed without it (DialoghiQt, tst_dialoghi).
         const QString p = percorso(QStringLiteral("mio bollettino"));
         m_d->fileDaSalvare << p;
         m_w->mnufsalvanome->trigger();
+        QCOMPARE(m_d->estensioni, QStringList{QStringLiteral("trv")});
         QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(comandi().fileCorrente, p);
         QCOMPARE(comandi().titoloFile, QStringLiteral("mio bollettino"));
@@ -436,7 +438,8 @@ private slots:
         m_w->mnufcarica->trigger();
         QCOMPARE(inf().versamento(), pieno());
         QCOMPARE(inf().Text6->text(), QStringLiteral("12345678"));
-        QCOMPARE(m_d->filtri, QStringList(2, QStringLiteral("File per Tarvessi (*.trv)")));
+        QCOMPARE(m_d->filtri,
+                 QStringList(2, QStringLiteral("File per Tarvessi (*.trv);;Tutti i file (*)")));
         QVERIFY(m_d->messaggi.isEmpty());
     }
 

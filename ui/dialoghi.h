@@ -22,11 +22,14 @@ public:
     // Start-up's "missing file" message: OK tries again (true), the second button ends the
     // program (false).
     virtual bool erroreAvvio(const QString& testo) = 0;
-    // File dialogs: the chosen path, or empty text when cancelled. The save dialog asks before
-    // replacing an existing file; neither adds an extension. They open on `dove`: a folder, or
-    // for the save dialog a proposed file path; the platform's default folder when it is empty.
+    // File dialogs: the chosen path, or empty text when cancelled. They open on `dove`: a
+    // folder, or for the save dialog a proposed file path; the platform's default folder when it
+    // is empty. The save dialog adds `.estensione` (when given) to a name typed without an
+    // extension, and asks before replacing an existing file: the file of the name it returns,
+    // extension included.
     virtual QString nomeFileApri(const QString& filtro, const QString& dove = {}) = 0;
-    virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {}) = 0;
+    virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {},
+                                  const QString& estensione = {}) = 0;
     // The printer set-up dialog on the program's printer; false when cancelled or impossible.
     virtual bool impostaStampante(QPrinter& stampante) = 0;
     virtual void beep() = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,9 +37,38 @@ QString DialoghiQt::nomeFileApri(const QString& filtro, const QString& dove) {
     return QFileDialog::getOpenFileName(m_genitore, QString(), dove, filtro);
 }
 
-QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove) {
-    // QFileDialog asks before replacing an existing file and adds no default suffix.
-    return QFileDialog::getSaveFileName(m_genitore, QString(), dove, filtro);
+QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove,
+                                  const QString& estensione) {
+    // The extension is added after the dialog closes, so the dialog's own question would be
+    // about the name as typed ("socio1"), not about the file written ("socio1.trv"): the
+    // question is ours, about the name with its extension, whichever dialog the desktop gives.
+    QString proposta = dove;
+    for (;;) {
+        QFileDialog dialogo(m_genitore, QString(), QString(), filtro);
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!proposta.isEmpty()) {
+            const QFileInfo info(proposta);
+            if (info.isDir()) {
+                dialogo.setDirectory(proposta);
+            } else {
+                dialogo.setDirectory(info.absolutePath());
+                dialogo.selectFile(info.fileName());
+            }
+        }
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return {};
+        QString nome = dialogo.selectedFiles().constFirst();
+        if (!estensione.isEmpty() && QFileInfo(nome).suffix().isEmpty())
+            nome += u'.' + estensione;
+        if (!QFileInfo::exists(nome) ||
+            domanda(QStringLiteral("Il file \"%1\" esiste già.\nSostituirlo?")
+                        .arg(QFileInfo(nome).fileName()),
+                    QStringLiteral("Conferma di sostituzione"), Predefinita::no))
+            return nome;
+        proposta = nome; // No: the dialog again, on the same name
+    }
 }
 
 DialoghiQt::DialogoStampante DialoghiQt::dialogoStampante = nullptr;

@@ -14,7 +14,8 @@ public:
     bool domanda(const QString& testo, const QString& titolo, Predefinita predefinita) override;
     bool erroreAvvio(const QString& testo) override;
     QString nomeFileApri(const QString& filtro, const QString& dove) override;
-    QString nomeFileSalva(const QString& filtro, const QString& dove) override;
+    QString nomeFileSalva(const QString& filtro, const QString& dove,
+                          const QString& estensione) override;
     bool impostaStampante(QPrinter& stampante) override;
     void beep() override;
 };

@@ -20,11 +20,12 @@ public:
     };
 
     QList<Messaggio> messaggi;
-    QList<bool> risposte;                               // for domanda and erroreAvvio, in order
-    QStringList fileDaAprire;                           // for nomeFileApri; empty text = cancel
-    QStringList fileDaSalvare;                          // for nomeFileSalva
-    QStringList nomiProposti;                           // what each save dialog opened on
-    QList<bool> risposteStampante;                      // for impostaStampante
+    QList<bool> risposte;          // for domanda and erroreAvvio, in order
+    QStringList fileDaAprire;      // for nomeFileApri; empty text = cancel
+    QStringList fileDaSalvare;     // for nomeFileSalva
+    QStringList nomiProposti;      // what each save dialog opened on
+    QStringList estensioni;        // the default extension of each save dialog, in order
+    QList<bool> risposteStampante; // for impostaStampante
     std::function<void(QPrinter&)> allImpostaStampante; // the user's changes, OK or not
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
     QList<Predefinita> predefinite; // the default button of each question, in order
@@ -50,8 +51,9 @@ public:
         ++richiesteFile;
         return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
     }
-    QString nomeFileSalva(const QString&, const QString& dove) override {
+    QString nomeFileSalva(const QString&, const QString& dove, const QString& estensione) override {
         cartelle << dove;
+        estensioni << estensione;
         ++richiesteFile;
         nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
