@@ -20,7 +20,9 @@
 
 namespace {
 // A push button whose caption wraps over several lines, as the form's tall narrow buttons need
-// ("Carica dati creati da altri programmi" in 73 pixels).
+// ("Carica dati creati da altri programmi" in 73 pixels). Enter presses it as Space does, and it
+// shows when it has the focus: outside a dialog Qt does neither, and the keyboard alone leads
+// here (Enter in the last field of the slip gives the focus to the print button).
 class BottoneACapo : public QPushButton {
 public:
     BottoneACapo(const QString& testo, QWidget* genitore) : QPushButton(testo, genitore) {}
@@ -35,8 +37,35 @@ protected:
         const QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &opzioni, this);
         p.drawItemText(r.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextWordWrap, palette(),
                        isEnabled(), text(), QPalette::ButtonText);
+        if (hasFocus()) {
+            // The style draws its focus mark only after Tab, and faintly: a frame in the
+            // selection colour, which stands out on a light and on a dark button alike.
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+        }
+    }
+    void keyPressEvent(QKeyEvent* evento) override {
+        // Not a held key: Enter kept down in the last field would go on to print.
+        const bool invio = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+        if (invio && !evento->isAutoRepeat() &&
+            (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(evento);
     }
 };
+
+// The value under an open edit box is not drawn: the box shows it while it is edited, and the
+// label, wider than the box and starting left of it, would show it a second time around it.
+void mostraValore(QLabel* l, bool visibile) {
+    QPalette pal = l->palette();
+    const QColor colore = visibile ? QColor(Qt::black) : QColor(Qt::transparent);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(g, QPalette::WindowText, colore);
+    l->setPalette(pal);
+}
 
 // Focus moving to a message box, a menu or another window is not the user leaving the field.
 bool attivazioneAltrove(Qt::FocusReason motivo) {
@@ -162,6 +191,10 @@ void FrmINF::costruisciCornice() {
         auto* l = new QListView(Frame1);
         l->setObjectName(QString::fromLatin1(nome));
         l->setGeometry(posizione);
+        // A long entry ends in "…" rather than bringing in a horizontal scroll bar, which in
+        // the low list of the reasons would leave room for one row.
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        l->setTextElideMode(Qt::ElideRight);
         return l;
     };
     // Each list is announced by the caption above it.
@@ -377,9 +410,13 @@ void FrmINF::carica(const PassiCaricamento& passi) {
         passi.chiudiAttesa();
     if (passi.caricaElenchi)
         passi.caricaElenchi(*this);
+    tornaAlConto();
+}
+
+void FrmINF::tornaAlConto() {
     // The account number is open and waits for the user, whether or not the window system has
     // already given our window the keyboard.
-    Text6->setFocus(Qt::OtherFocusReason);
+    apriCampo(Campo::conto);
     entraCasella(int(Campo::conto));
 }
 
@@ -614,6 +651,10 @@ bool FrmINF::eventFilter(QObject* oggetto, QEvent* evento) {
             tastoGiu(i, tasto);
             return filtraCarattere(i, tasto);
         }
+        case QEvent::Show:
+        case QEvent::Hide:
+            mostraValore(m_etichette[i], evento->type() == QEvent::Hide);
+            break;
         default:
             break;
         }

@@ -49,6 +49,10 @@ public:
     // and takes the focus. A field that is already open is left as it is.
     void apriCampo(Campo c);
 
+    // The account number open with the focus, as start-up leaves it: where the commands that
+    // replace the whole slip leave the user.
+    void tornaAlConto();
+
     void impostaStato(const QString& testo);
 
     // Closes the open edit box, if any, without writing its text back: a command that replaces

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,6 +33,9 @@ void FileBollettino::nuovo() {
     m_inf.chiudiCampoSenzaScrivere();
     for (int i = 0; i < NUM_CAMPI; ++i)
         m_inf.impostaCampo(static_cast<Campo>(i), QString());
+    // A new slip starts where the program starts: in the account number, ready for typing.
+    // Left on a print button, the next Space would print an empty slip.
+    m_inf.tornaAlConto();
 }
 
 QString cartellaBollettini() {
@@ -62,28 +64,26 @@ bool FileBollettino::scegliFile(bool salvare) {
     return true;
 }
 
-void FileBollettino::leggi(bool ancheText6) {
+void FileBollettino::leggi() {
     if (!scegliFile(false))
         return;
     m_inf.chiudiCampoSenzaScrivere();
-    QString primo;
     // Each value goes into its field as soon as it is read, so a file that ends early leaves
     // the fields it did not reach as they were.
-    const Esito esito = leggiBollettino(fileCorrente, [&](Campo c, const QString& valore) {
-        if (c == Campo::conto)
-            primo = valore;
+    leggiBollettino(fileCorrente, [&](Campo c, const QString& valore) {
         m_inf.impostaCampo(c, senzaSpazi(valore));
     });
-    if (esito && ancheText6)
-        m_inf.Text6->setText(primo);
+    // The account number opens on the value read, as any field opens on its value: a box left
+    // with an older text would give that text back to the slip when the user moved on.
+    m_inf.tornaAlConto();
 }
 
 void FileBollettino::carica() {
-    leggi(true);
+    leggi();
 }
 
 void FileBollettino::importa() {
-    leggi(false);
+    leggi();
 }
 
 void FileBollettino::salvaConNome() {

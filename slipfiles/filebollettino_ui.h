@@ -27,7 +27,8 @@ public:
     FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore);
 
     void nuovo();
-    void carica(); // also puts the first value, as read, into the account-number box
+    // Both end, as "Nuovo bollettino" does, with the account number open on its new value.
+    void carica();
     void importa();
     void salvaConNome();
 
@@ -38,7 +39,7 @@ public:
 
 private:
     bool scegliFile(bool salvare);
-    void leggi(bool ancheText6);
+    void leggi();
 
     FrmINF& m_inf;
     Dialoghi& m_dialoghi;

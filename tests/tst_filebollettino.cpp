@@ -2,6 +2,7 @@
 #include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "moduloprova.h"
+#include "slip/campi.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "slipfiles/filebollettino_ui.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -141,6 +143,7 @@ class TstFileBollettino : public QObject {
     std::unique_ptr<FrmMDI> m_w;
 
     QString percorso(const QString& nome) const { return m_dir->filePath(nome); }
+    QString statoDi() const { return m_w ? m_w->etcStato->text() : m_modulo->stato.text(); }
     FrmINF& inf() const { return m_w ? *m_w->frmINF() : m_modulo->inf; }
     FileBollettino& comandi() const {
         return m_w ? *m_w->findChild<FileBollettino*>() : *m_comandi;
@@ -409,14 +412,16 @@ private slots:
 
     // In the program.
 
-    void nuovoSvuotaSoloLeEtichette() {
+    void nuovoSvuotaIlBollettino() {
         avvia();
         impostaTutti(inf(), pieno());
-        inf().Text6->setText(QStringLiteral("555"));
+        inf().Text1->setText(QStringLiteral("555"));
         comandi().fileCorrente = QStringLiteral("/x/y.trv");
         comandi().nuovo();
         QCOMPARE(inf().versamento(), Versamento{});
-        QCOMPARE(inf().Text6->text(), QStringLiteral("555"));
+        // The account number opens empty; the other boxes, closed, keep their text.
+        QCOMPARE(inf().Text6->text(), QString());
+        QCOMPARE(inf().Text1->text(), QStringLiteral("555"));
         QCOMPARE(comandi().fileCorrente, QStringLiteral("/x/y.trv"));
         QCOMPARE(m_d->richiesteFile, 0);
     }
@@ -443,35 +448,33 @@ private slots:
         QVERIFY(m_d->messaggi.isEmpty());
     }
 
+    // Both end with the account number open on the value read, trimmed as the field holds it.
     void caricaEImporta_data() {
         QTest::addColumn<bool>("importa");
         QTest::addColumn<QByteArray>("dati");
         QTest::addColumn<QStringList>("campi");
-        QTest::addColumn<QString>("text6");
 
         const QStringList v = valori(vecchio());
         const QByteArray spazi =
             "\" 123 \"\r\n  456  \r\n" + QByteArray("\" c \"\r\n").repeated(10);
         const QStringList puliti = QStringList{"123", "456"} + QStringList(10, QStringLiteral("c"));
-        QTest::newRow("carica: Text6 come letto") << false << spazi << puliti << " 123 ";
-        QTest::newRow("importa: Text6 invariato") << true << spazi << puliti << "999";
+        QTest::newRow("carica, spazi tolti") << false << spazi << puliti;
+        QTest::newRow("importa, spazi tolti") << true << spazi << puliti;
         const QByteArray undici = QByteArray("\"a\"\r\n").repeated(11);
         const QStringList undiciCampi = QStringList(11, QStringLiteral("a")) + v.mid(11);
-        QTest::newRow("carica undici valori") << false << undici << undiciCampi << "999";
-        QTest::newRow("importa undici valori") << true << undici << undiciCampi << "999";
+        QTest::newRow("carica undici valori") << false << undici << undiciCampi;
+        QTest::newRow("importa undici valori") << true << undici << undiciCampi;
         QTest::newRow("importa da un altro programma")
             << true
             << QByteArray(
                    "12345678,120,50\nROSSI MARIO\n\nc1\nc2\nRossi\nMario\nVia A 1\n00100\nRoma\n")
             << QStringList{"12345678", "120",   "50",    "ROSSI MARIO", "",      "c1",
-                           "c2",       "Rossi", "Mario", "Via A 1",     "00100", "Roma"}
-            << "999";
+                           "c2",       "Rossi", "Mario", "Via A 1",     "00100", "Roma"};
     }
     void caricaEImporta() {
         QFETCH(bool, importa);
         QFETCH(QByteArray, dati);
         QFETCH(QStringList, campi);
-        QFETCH(QString, text6);
         avvia();
         impostaTutti(inf(), vecchio());
         inf().Text6->setText(QStringLiteral("999"));
@@ -483,7 +486,7 @@ private slots:
         else
             comandi().carica();
         QCOMPARE(valori(inf().versamento()), campi);
-        QCOMPARE(inf().Text6->text(), text6);
+        QCOMPARE(inf().Text6->text(), campi.first());
         QCOMPARE(comandi().titoloFile, QStringLiteral("in.trv"));
         QVERIFY(m_d->messaggi.isEmpty());
     }
@@ -535,7 +538,10 @@ private slots:
 
         QCOMPARE(m_d->richiesteFile, 1);
         QCOMPARE(inf().versamento(), vecchio());
-        QCOMPARE(inf().Text6->text(), QStringLiteral("999"));
+        // A load that got as far as the file leaves the account number open on its value.
+        QCOMPARE(inf().Text6->text(), comando != "salva" && caso != "annullato"
+                                          ? vecchio()[Campo::conto]
+                                          : QStringLiteral("999"));
         QCOMPARE(comandi().fileCorrente, caso == "annullato" ? QStringLiteral("prima") : p);
         if (comando == "salva" && caso != "annullato") {
             // The one exception: a save that fails says so, naming the file and the reason,
@@ -592,8 +598,7 @@ private slots:
 
     // "Nuovo bollettino", loading and importing close an open edit box without writing its text
     // back: the slip shows what was cleared or read, and the amount agrees with its words. The
-    // account-number box, open at start-up, keeps the text typed into it (a load puts the
-    // file's number there instead) but hands nothing to the cleared slip.
+    // account-number box opens again on the new slip's number.
     void comandoConCampoAperto_data() {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<Campo>("campo");
@@ -601,7 +606,7 @@ private slots:
         QTest::newRow("nuovo") << "nuovo" << Campo::importo << "99";
         QTest::newRow("carica") << "carica" << Campo::importo << "99";
         QTest::newRow("importa") << "importa" << Campo::importo << "99";
-        QTest::newRow("nuovo, conto aperto all'avvio") << "nuovo" << Campo::conto << "99";
+        QTest::newRow("nuovo, conto aperto all'avvio") << "nuovo" << Campo::conto << "";
     }
     void comandoConCampoAperto() {
         QFETCH(QString, comando);
@@ -635,6 +640,61 @@ private slots:
         QCOMPARE(casella->text(), restaNellaCasella);
         const Versamento atteso = comando == "nuovo" ? Versamento{} : pieno();
         QCOMPARE(inf().versamento(), atteso);
+    }
+
+    // After the three commands the account number is open with the focus, as at start-up, from
+    // wherever the user was: in another field, or on a print button (where Space would print).
+    void fuocoDopoIComandi_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("prima");
+        for (const char* comando : {"nuovo", "carica", "importa"})
+            for (const char* prima : {"importo aperto", "bottone di stampa", "conto aperto"})
+                QTest::addRow("%s, da %s", comando, prima) << comando << prima;
+        QTest::newRow("nuovo dal menu") << "menu"
+                                        << "bottone di stampa";
+    }
+    void fuocoDopoIComandi() {
+        QFETCH(QString, comando);
+        QFETCH(QString, prima);
+        avvia(comando == "menu");
+        const QString p = percorso(QStringLiteral("b.trv"));
+        scrivi(p, scriviBollettino(pieno()));
+        m_d->fileDaAprire << p;
+        QVERIFY(QTest::qWaitForWindowActive(finestra()));
+        impostaTutti(inf(), vecchio());
+        if (prima == "importo aperto") {
+            inf().apriCampo(Campo::importo);
+        } else if (prima == "bottone di stampa") {
+            inf().apriCampo(Campo::localita);
+            QTest::keyClick(inf().Text11, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), inf().Command3);
+        }
+        QSignalSpy stampa(inf().Command3, &QPushButton::clicked);
+
+        if (comando == "nuovo")
+            comandi().nuovo();
+        else if (comando == "carica")
+            comandi().carica();
+        else if (comando == "importa")
+            inf().Command2->click();
+        else
+            m_w->mnufnuovo->trigger();
+
+        const QString conto =
+            comando == "carica" || comando == "importa" ? pieno()[Campo::conto] : QString();
+        QTRY_COMPARE(QApplication::focusWidget(), inf().Text6);
+        QVERIFY(inf().Text6->isVisible());
+        QCOMPARE(inf().Text6->text(), conto);
+        QCOMPARE(inf().Text6->selectedText(), conto);
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            if (QLineEdit* box = inf().casella(static_cast<Campo>(i)); box && box != inf().Text6)
+                QVERIFY2(!box->isVisible(), qPrintable(box->objectName()));
+        QCOMPARE(statoDi(), QString::fromUtf16(datiCampo(Campo::conto).suggerimento));
+        // The keys go where the user expects them: into the account number, not to a button.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42 "));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(inf().campo(Campo::conto), QStringLiteral("42"));
+        QCOMPARE(stampa.count(), 0);
     }
 
     // The file dialogs open in the user's documents the first time, then where the last slip

@@ -19,7 +19,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Campo)
@@ -449,6 +451,93 @@ private slots:
         QTest::keyClick(f->Text6, Qt::Key_Return);
         QCOMPARE(f->campo(Campo::conto), QStringLiteral("555"));
         QCOMPARE(f->campo(Campo::cognome), QStringLiteral("Rossi"));
+    }
+
+    // Enter on a button that has the focus presses it, as Space does; a held Enter (the one that
+    // brought the focus there from the last field) does not.
+    void invioSulBottone() {
+        QSignalSpy premuto(f->Command3, &QPushButton::clicked);
+        f->apriCampo(Campo::localita);
+        QTest::keyPress(f->Text11, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->Command3);
+        QKeyEvent tenuto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                         true);
+        QApplication::sendEvent(f->Command3, &tenuto);
+        QTest::keyRelease(f->Command3, Qt::Key_Return);
+        QCOMPARE(premuto.count(), 0);
+
+        QTest::keyClick(f->Command3, Qt::Key_Return);
+        QCOMPARE(premuto.count(), 1);
+        QTest::keyClick(f->Command3, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(premuto.count(), 2);
+        QTest::keyClick(f->Command3, Qt::Key_Space);
+        QCOMPARE(premuto.count(), 3);
+        QSignalSpy carica(f->Command2, &QPushButton::clicked);
+        f->Command2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->Command2, Qt::Key_Return);
+        QCOMPARE(carica.count(), 1);
+        QCOMPARE(premuto.count(), 3);
+    }
+
+    // While a field is open its value shows once, in its box: the label under it, wider than
+    // the box and starting left of it, draws nothing around it.
+    void unValoreSolo_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("valore");
+        const QString lungo(40, QLatin1Char('M'));
+        QTest::newRow("importo") << Campo::importo << "1234,50";
+        QTest::newRow("intestato1") << Campo::intestato1 << lungo;
+        QTest::newRow("intestato2") << Campo::intestato2 << lungo;
+        QTest::newRow("causale1") << Campo::causale1 << lungo;
+        QTest::newRow("causale2") << Campo::causale2 << lungo;
+        QTest::newRow("cap") << Campo::cap << "06012";
+    }
+    void unValoreSolo() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, valore);
+        QLabel* etichetta = f->etichetta(campo);
+        QLineEdit* box = f->casella(campo);
+        // The parts of the label the box leaves uncovered, on the slip picture.
+        QList<QRect> attorno;
+        const QRect l = etichetta->geometry(), b = box->geometry();
+        if (b.left() > l.left())
+            attorno << QRect(l.left(), l.top(), b.left() - l.left(), l.height());
+        if (l.right() > b.right())
+            attorno << QRect(b.right() + 1, l.top(), l.right() - b.right(), l.height());
+        QVERIFY(!attorno.isEmpty());
+        const auto vista = [&] {
+            QList<QImage> parti;
+            for (const QRect& r : attorno)
+                parti << f->Picture2->grab(r).toImage();
+            return parti;
+        };
+        f->impostaCampo(campo, QString());
+        f->apriCampo(campo);
+        const QList<QImage> vuota = vista();
+        f->lstElenco->setFocus(Qt::MouseFocusReason);
+        f->impostaCampo(campo, valore);
+        QVERIFY(vista() != vuota); // closed, the value shows there
+        f->apriCampo(campo);
+        QCOMPARE(box->text(), valore);
+        QVERIFY(vista() == vuota);
+        f->lstElenco->setFocus(Qt::MouseFocusReason);
+        QVERIFY(vista() != vuota);
+        QCOMPARE(f->campo(campo), valore);
+    }
+
+    // A list of long entries shows them cut short in whole rows, with no horizontal scroll bar:
+    // the low list of the reasons keeps two rows readable.
+    void elenchiLeggibili() {
+        QStringListModel voci({QString(60, QLatin1Char('M')), QString(60, QLatin1Char('N')),
+                               QString(60, QLatin1Char('O'))});
+        for (QListView* elenco : {f->lstElenco, f->lstElenco2, f->lstElenco3}) {
+            elenco->setModel(&voci);
+            QApplication::processEvents();
+            QVERIFY2(!elenco->horizontalScrollBar()->isVisible(), qPrintable(elenco->objectName()));
+            const QRect seconda = elenco->visualRect(voci.index(1));
+            QVERIFY2(seconda.top() > 0 && seconda.bottom() < elenco->viewport()->height(),
+                     qPrintable(elenco->objectName()));
+        }
     }
 
     void ordineTab() {

@@ -120,6 +120,61 @@ private slots:
         }
     }
 
+    // A button with the focus shows it, under a light and under a dark theme: a frame that
+    // stands out from the button all round its edge.
+    void fuocoSuiBottoni_data() {
+        QTest::addColumn<bool>("scuro");
+        QTest::newRow("tema chiaro") << false;
+        QTest::newRow("tema scuro") << true;
+    }
+    void fuocoSuiBottoni() {
+        QFETCH(bool, scuro);
+        if (scuro)
+            QApplication::setPalette(tavolozzaScura());
+        avvia();
+        for (QPushButton* b : {f->Command3, f->Command1, f->Command2}) {
+            f->lstElenco->setFocus(Qt::OtherFocusReason);
+            const QImage senza = b->grab().toImage();
+            b->setFocus(Qt::OtherFocusReason); // as Enter in the last field gives it
+            QVERIFY(b->hasFocus());
+            const QImage con = b->grab().toImage();
+            if (qEnvironmentVariableIsSet("TARVESSI_SCHERMATE"))
+                con.save(qEnvironmentVariable("TARVESSI_SCHERMATE") +
+                         QStringLiteral("/fuoco-%1-%2.png").arg(scuro).arg(b->objectName()));
+            QCOMPARE(con.size(), senza.size());
+            // All round the edge: at nearly every point of the four sides, one of the five
+            // pixels going in from the edge differs clearly in lightness from the same pixel
+            // without the focus.
+            const auto diverso = [&](int x, int y) {
+                return qAbs(con.pixelColor(x, y).lightness() - senza.pixelColor(x, y).lightness()) >
+                       60;
+            };
+            int diversi = 0, tutti = 0;
+            const int w = con.width(), h = con.height();
+            const auto conta = [&](int x, int y, int dx, int dy) {
+                ++tutti;
+                for (int d = 0; d < 5; ++d)
+                    if (diverso(x + d * dx, y + d * dy)) {
+                        ++diversi;
+                        return;
+                    }
+            };
+            for (int x = 5; x < w - 5; ++x) {
+                conta(x, 0, 0, 1);
+                conta(x, h - 1, 0, -1);
+            }
+            for (int y = 5; y < h - 5; ++y) {
+                conta(0, y, 1, 0);
+                conta(w - 1, y, -1, 0);
+            }
+            QVERIFY2(diversi * 10 >= tutti * 9,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels changed")
+                                    .arg(b->objectName())
+                                    .arg(diversi)
+                                    .arg(tutti)));
+        }
+    }
+
     // The slip picture and the logo the form shows are the shipped pictures, pixel for pixel.
     void immaginiSpedite() {
         avvia();
