@@ -42,39 +42,67 @@ std::optional<int> codiceCp1252(char32_t c) {
 }
 
 bool importoBenFormato(const QString& testo) {
+    return motivoImporto(testo).isEmpty();
+}
+
+QString motivoImporto(const QString& testo) {
     qsizetype separatore = -1;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         if (testo[i] != u'.' && testo[i] != u',')
             continue;
         if (separatore >= 0)
-            return false;
+            return MOTIVO_DUE_SEPARATORI;
         separatore = i;
     }
-    return separatore < 0 || testo.size() - separatore - 1 <= 2;
+    if (separatore >= 0 && testo.size() - separatore - 1 > 2)
+        return MOTIVO_TRE_DECIMALI;
+    return {};
+}
+
+QString motivoFuoriCodifica(char32_t c) {
+    return QStringLiteral("Il carattere \"%1\" non si può usare: i file del bollettino e degli "
+                          "elenchi non lo possono conservare.")
+        .arg(QString::fromUcs4(&c, 1));
 }
 
 QString filtraInserito(Filtro filtro, const QString& prima, const QString& inserito,
-                       const QString& dopo, bool& beep) {
+                       const QString& dopo, QString& motivo) {
+    // A line copied from a document or a spreadsheet cell ends with a line break: not part of
+    // the value. Within a text a line break or a tab is a space; a value of one line holds none
+    // (it would break the slip file's line).
+    QString testo = inserito;
+    while (testo.endsWith(u'\n') || testo.endsWith(u'\r'))
+        testo.chop(1);
+    if (filtro == Filtro::testo) {
+        testo.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        for (QChar& c : testo)
+            if (c == u'\n' || c == u'\r' || c == u'\t')
+                c = u' ';
+    }
     QString tenuto;
-    for (char32_t c : inserito.toUcs4()) {
+    for (char32_t c : testo.toUcs4()) {
         const std::optional<int> codice = codiceCp1252(c);
         if (!codice) {
             // Refused whole: "Łukasz" without its first letter would be another name, and the
             // archives would store "?ukasz" for it, the same key as any other such name.
-            beep = true;
+            motivo = motivoFuoriCodifica(c);
             return {};
         }
-        if (!passaFiltro(filtro, *codice)) {
-            beep = beep || filtro == Filtro::importo;
+        // Control characters are keys, not text (Backspace passes the key filters).
+        if (*codice < 32 || !passaFiltro(filtro, *codice)) {
+            if (filtro == Filtro::importo)
+                motivo = MOTIVO_CARATTERE_IMPORTO;
             continue;
         }
         tenuto += QString::fromUcs4(&c, 1);
     }
     // An amount that breaks the separator rules is refused whole: dropping characters from
     // "1.234,50" would leave another amount that looks right.
-    if (filtro == Filtro::importo && !importoBenFormato(prima + tenuto + dopo)) {
-        beep = true;
-        return {};
+    if (filtro == Filtro::importo) {
+        if (const QString m = motivoImporto(prima + tenuto + dopo); !m.isEmpty()) {
+            motivo = m;
+            return {};
+        }
     }
     return tenuto;
 }

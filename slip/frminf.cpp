@@ -4,13 +4,18 @@
 #include "slip/campi.h"
 #include "ui/stile.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -65,6 +70,16 @@ void mostraValore(QLabel* l, bool visibile) {
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(g, QPalette::WindowText, colore);
     l->setPalette(pal);
+}
+
+// Qt's Undo takes back a run of typing in one step, and a move of the caret ends the run: an
+// insertion of ours (a paste) becomes a step of its own, as Qt's own paste is.
+void nuovoPasso(QLineEdit* t) {
+    if (t->text().isEmpty() || t->hasSelectedText())
+        return; // with a selection, replacing it starts a step anyway
+    const int qui = t->cursorPosition();
+    t->setCursorPosition(qui > 0 ? qui - 1 : qui + 1);
+    t->setCursorPosition(qui);
 }
 
 // Focus moving to a message box, a menu or another window is not the user leaving the field.
@@ -270,13 +285,9 @@ void FrmINF::costruisciCampi() {
         descrivi(t, QString::fromUtf16(d.didascalia), QString::fromUtf16(d.suggerimento));
         // No QLineEdit::setMaxLength: it would also cut a longer value written by the program
         // (a 30-character town from the postal-code finder) when the field opens. The limit
-        // applies to what the user types or pastes, see filtraCarattere and dopoModifica.
+        // applies to what the user types or pastes, see filtraCarattere and inserisci.
         t->hide();
         t->installEventFilter(this);
-        connect(t, &QLineEdit::textChanged, this,
-                [this, i, t] { m_testoPrecedente[i] = t->text(); });
-        connect(t, &QLineEdit::textEdited, this,
-                [this, i](const QString& testo) { dopoModifica(int(i), testo); });
         m_caselle[i] = t;
     }
 
@@ -485,6 +496,7 @@ void FrmINF::entraCasella(int i) {
     m_aperto = i;
     QLineEdit* t = m_caselle[i];
     t->setSelection(0, int(t->text().size()));
+    m_motivoInVista = false;
     impostaStato(QString::fromUtf16(tabellaCampi()[i].suggerimento));
 }
 
@@ -518,13 +530,26 @@ void FrmINF::tastoGiu(int i, QKeyEvent* evento) {
 
 bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) {
     const DatiCampo& d = tabellaCampi()[i];
+    const int tasto = evento->key();
+    const Qt::KeyboardModifiers mod = evento->modifiers();
+    if (evento->matches(QKeySequence::Paste)) {
+        // Pasted text meets the rules typed text meets; Qt's own paste would take it whole.
+        // Ctrl+Shift+Insert pastes the X11 selection, as Qt does on X11.
+        const bool selezione = tasto == Qt::Key_Insert &&
+                               mod == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               QGuiApplication::clipboard()->supportsSelection();
+        incolla(i, selezione ? QClipboard::Selection : QClipboard::Clipboard);
+        return true;
+    }
+    // Ctrl with a key is an editing key (copy, cut, select all, undo), never a character: Qt's
+    // box types nothing for it. Ctrl with Alt is AltGr on some keyboards, which types.
+    if (mod.testFlag(Qt::ControlModifier) && !mod.testFlag(Qt::AltModifier))
+        return false;
     if (d.filtro == Filtro::nessuno)
         return false;
     // The characters the key types, as Windows-1252 codes; nothing for a character the code
     // page cannot hold (the files would get "?" instead: refuse it here).
-    QList<std::optional<int>> codici;
-    const int tasto = evento->key();
-    const Qt::KeyboardModifiers mod = evento->modifiers();
+    QList<std::pair<char32_t, std::optional<int>>> codici;
     switch (tasto) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -534,42 +559,39 @@ bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) {
         // Not characters: they move between fields and delete, whatever Qt puts in text().
         return false;
     case Qt::Key_Backspace:
-        codici << 8;
+        codici.append({U'\b', 8});
         break;
     default:
-        // Ctrl with a letter is that letter's control character (Ctrl+C is 3) on every
-        // platform, whatever text() holds.
-        if (mod.testFlag(Qt::ControlModifier) && !mod.testFlag(Qt::AltModifier) &&
-            tasto >= Qt::Key_A && tasto <= Qt::Key_Z)
-            codici << tasto - Qt::Key_A + 1;
-        else
-            for (char32_t c : evento->text().toUcs4())
-                codici << codiceCp1252(c);
+        for (char32_t c : evento->text().toUcs4())
+            codici.append({c, codiceCp1252(c)});
     }
     // Only the amount beeps at a refused key; a character outside the code page beeps in every
     // field, so the user knows it was not taken.
-    for (const std::optional<int>& codice : codici) {
+    for (const auto& [carattere, codice] : codici) {
         if (!codice) {
-            suona();
+            rifiuta(motivoFuoriCodifica(carattere));
             return true;
         }
         if (!passaFiltro(d.filtro, *codice)) {
             if (d.filtro == Filtro::importo)
-                suona();
+                rifiuta(MOTIVO_CARATTERE_IMPORTO);
             return true;
         }
     }
 
     const QString testo = evento->text();
-    if (testo.isEmpty() || !testo.front().isPrint() || mod.testFlag(Qt::ControlModifier))
+    if (testo.isEmpty() || !testo.front().isPrint()) {
+        if (!codici.isEmpty())
+            togliMotivo(i); // Backspace
         return false;
+    }
     const QLineEdit* t = m_caselle[i];
     if (d.filtro == Filtro::importo) {
         QString risultato = t->text();
         const qsizetype inizio = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
         risultato.replace(inizio, t->selectedText().size(), testo);
-        if (!importoBenFormato(risultato)) {
-            suona();
+        if (const QString motivo = motivoImporto(risultato); !motivo.isEmpty()) {
+            rifiuta(motivo);
             return true;
         }
     }
@@ -578,44 +600,90 @@ bool FrmINF::filtraCarattere(int i, QKeyEvent* evento) {
         if (dopo > d.lunghezzaMassima)
             return true;
     }
+    togliMotivo(i);
     return false;
 }
 
-void FrmINF::dopoModifica(int i, const QString& testo) {
-    // Text that did not come key by key (a paste, a drop, the middle button) goes through the
-    // rules typed text meets. The part that changed is what lies between what the text kept at
-    // its start and at its end.
-    const QString& prima = m_testoPrecedente[i];
-    const qsizetype corto = std::min(prima.size(), testo.size());
-    qsizetype inizio = 0;
-    while (inizio < corto && prima[inizio] == testo[inizio])
-        ++inizio;
-    qsizetype coda = 0;
-    while (coda < corto - inizio &&
-           prima[prima.size() - 1 - coda] == testo[testo.size() - 1 - coda])
-        ++coda;
-    const QString inserito = testo.mid(inizio, testo.size() - inizio - coda);
-    if (inserito.isEmpty() || testo == m_etichette[i]->text())
-        return; // a deletion, or Undo back to the field's own value
+void FrmINF::incolla(int i, QClipboard::Mode modo) {
+    inserisci(i, QGuiApplication::clipboard()->text(modo));
+}
 
+QString FrmINF::ammesso(int i, const QString& testo, QString& motivo) const {
+    const QLineEdit* t = m_caselle[i];
     const DatiCampo& d = tabellaCampi()[i];
-    bool beep = false;
-    QString tenuto =
-        filtraInserito(d.filtro, testo.left(inizio), inserito, testo.right(coda), beep);
+    const qsizetype inizio = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
+    const QString prima = t->text().left(inizio);
+    const QString dopo = t->text().mid(inizio + t->selectedText().size());
+    QString tenuto = filtraInserito(d.filtro, prima, testo, dopo, motivo);
     // The length limit holds for pasted text too: what fits of it is kept. A value that was
     // already longer, written by the program, may stay that long.
     if (d.lunghezzaMassima > 0) {
-        const qsizetype tetto =
-            std::max({qsizetype(d.lunghezzaMassima), prima.size(), m_etichette[i]->text().size()});
-        tenuto.truncate(std::max<qsizetype>(0, tetto - inizio - coda));
+        const qsizetype tetto = std::max(
+            {qsizetype(d.lunghezzaMassima), t->text().size(), m_etichette[i]->text().size()});
+        tenuto.truncate(std::max<qsizetype>(0, tetto - prima.size() - dopo.size()));
     }
-    if (tenuto != inserito) {
-        QLineEdit* t = m_caselle[i];
-        t->setText(testo.left(inizio) + tenuto + testo.right(coda));
-        t->setCursorPosition(int(inizio + tenuto.size()));
+    return tenuto;
+}
+
+void FrmINF::inserisci(int i, const QString& testo) {
+    QLineEdit* t = m_caselle[i];
+    QString motivo;
+    const QString tenuto = ammesso(i, testo, motivo);
+    // Nothing to put in: the box stays exactly as it was, the selection too.
+    if (!tenuto.isEmpty()) {
+        nuovoPasso(t);
+        t->insert(tenuto);
+        nuovoPasso(t);
     }
-    if (beep)
-        suona();
+    if (!motivo.isEmpty())
+        rifiuta(motivo);
+    else if (!tenuto.isEmpty())
+        togliMotivo(i);
+}
+
+bool FrmINF::filtraImmissione(int i, QInputMethodEvent* evento) {
+    // A character composed with a dead key or given by an input method arrives here, not as a
+    // key press: the same rules.
+    const QString arrivato = evento->commitString();
+    if (arrivato.isEmpty())
+        return false;
+    QString motivo;
+    const QString tenuto = ammesso(i, arrivato, motivo);
+    if (tenuto != arrivato)
+        evento->setCommitString(tenuto, evento->replacementStart(), evento->replacementLength());
+    if (!motivo.isEmpty())
+        rifiuta(motivo);
+    return false;
+}
+
+void FrmINF::mostraMenu(int i, QContextMenuEvent* evento) {
+    // Qt's own menu, whose "Incolla" pastes through the box's rules. The item is known by its
+    // caption, Qt's own (translated) word before the shortcut.
+    QLineEdit* t = m_caselle[i];
+    QMenu* menu = t->createStandardContextMenu();
+    const QString voce = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* a : menu->actions()) {
+        if (a->text().section(u'\t', 0, 0) != voce)
+            continue;
+        disconnect(a, nullptr, t, nullptr);
+        connect(a, &QAction::triggered, this, [this, i] { incolla(i, QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(evento->globalPos());
+}
+
+void FrmINF::rifiuta(const QString& motivo) {
+    suona();
+    impostaStato(motivo);
+    m_motivoInVista = true;
+}
+
+void FrmINF::togliMotivo(int i) {
+    // Once the user types on, the field's hint comes back.
+    if (!m_motivoInVista)
+        return;
+    m_motivoInVista = false;
+    impostaStato(QString::fromUtf16(tabellaCampi()[i].suggerimento));
 }
 
 void FrmINF::suona() {
@@ -650,6 +718,34 @@ bool FrmINF::eventFilter(QObject* oggetto, QEvent* evento) {
             // without the move.
             tastoGiu(i, tasto);
             return filtraCarattere(i, tasto);
+        }
+        case QEvent::InputMethod:
+            return filtraImmissione(i, static_cast<QInputMethodEvent*>(evento));
+        case QEvent::ContextMenu:
+            mostraMenu(i, static_cast<QContextMenuEvent*>(evento));
+            return true;
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the X11 selection where the press put the caret.
+            if (static_cast<QMouseEvent*>(evento)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection()) {
+                m_caselle[i]->deselect();
+                incolla(i, QClipboard::Selection);
+                return true;
+            }
+            break;
+        case QEvent::Drop: {
+            // Dropped text goes in where it is dropped, through the rules, as a copy: a move
+            // inside the box could leave an amount with its separator in another place.
+            auto* rilascio = static_cast<QDropEvent*>(evento);
+            if (!rilascio->mimeData()->hasText())
+                return true;
+            QLineEdit* t = m_caselle[i];
+            t->deselect();
+            t->setCursorPosition(t->cursorPositionAt(rilascio->position().toPoint()));
+            inserisci(i, rilascio->mimeData()->text());
+            rilascio->setDropAction(Qt::CopyAction);
+            rilascio->accept();
+            return true;
         }
         case QEvent::Show:
         case QEvent::Hide:

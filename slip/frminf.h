@@ -2,14 +2,17 @@
 
 #include "slip/versamento.h"
 
+#include <QClipboard>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <utility>
 
 class QComboBox;
+class QContextMenuEvent;
 class QFrame;
 class QGroupBox;
+class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -59,7 +62,7 @@ public:
     // the whole slip ("Nuovo bollettino", loading) must not see an old value come back later.
     void chiudiCampoSenzaScrivere();
 
-    // The system beep, for keys and pasted text the fields refuse.
+    // The system beep, for keys and pasted text the fields refuse (the status bar says why).
     void impostaBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
     // Display labels of the twelve fields.
@@ -134,7 +137,17 @@ private:
     int indiceEtichetta(const QObject* o) const;
     void tastoGiu(int i, QKeyEvent* evento);
     bool filtraCarattere(int i, QKeyEvent* evento);
-    void dopoModifica(int i, const QString& testo);
+    bool filtraImmissione(int i, QInputMethodEvent* evento);
+    // Every way text reaches a box other than key by key (paste keys, the menu's "Incolla", the
+    // middle button, a drop) goes through here: the box's rules decide before the box changes.
+    void incolla(int i, QClipboard::Mode modo);
+    void inserisci(int i, const QString& testo);
+    // What of `testo`, put over the selection or at the caret, the field takes; `motivo` says
+    // why what it refuses is refused.
+    QString ammesso(int i, const QString& testo, QString& motivo) const;
+    void mostraMenu(int i, QContextMenuEvent* evento);
+    void rifiuta(const QString& motivo);
+    void togliMotivo(int i);
     void suona();
     void entraCasella(int i);
     void esceCasella(int i);
@@ -142,8 +155,8 @@ private:
     QLabel* m_etcStato;
     std::array<QLabel*, NUM_CAMPI> m_etichette{};
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
-    std::array<QString, NUM_CAMPI> m_testoPrecedente; // to find what a paste inserted
-    int m_aperto = -1;                                // the field whose box is open, -1 when none
-    bool m_scartaUscita = false;                      // closing a box without writing it back
+    int m_aperto = -1;            // the field whose box is open, -1 when none
+    bool m_scartaUscita = false;  // closing a box without writing it back
+    bool m_motivoInVista = false; // the status bar says why a key or a paste was refused
     std::function<void()> m_beep;
 };

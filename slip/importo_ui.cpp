@@ -13,20 +13,21 @@ void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
     QLineEdit* casella = inf.Text1;
 
     // Every change counts, typed or set by the program: opening the field copies importo into
-    // the box, and that must recompute the words too.
-    QObject::connect(
-        casella, &QLineEdit::textChanged, &inf, [&dialoghi, &inf, casella](const QString& testo) {
-            const ImportoConvertito r = convertiImporto(testo);
-            if (!r.troppoLungo) {
-                inf.impostaCampo(Campo::importoLettere, r.testo);
-                return;
-            }
-            dialoghi.avviso(QStringLiteral("Numero troppo lungo. Massimo 8 cifre intere."),
-                            QStringLiteral("ATTENZIONE"));
-            // The cut-back text is a change of its own: this handler runs again,
-            // nested, and writes the words of the eight digits. Nothing is left
-            // for this run to write.
-            casella->setText(r.testo);
-            casella->setCursorPosition(int(casella->text().size()));
-        });
+    // the box, and that must recompute the words too. The words are those of the box's text as
+    // it stands, not of the text the signal carries: a change made while the signal is on its
+    // way (the cut-back below, nested) must not be overwritten by the words of an older text.
+    QObject::connect(casella, &QLineEdit::textChanged, &inf, [&dialoghi, &inf, casella] {
+        const ImportoConvertito r = convertiImporto(casella->text());
+        if (!r.troppoLungo) {
+            inf.impostaCampo(Campo::importoLettere, r.testo);
+            return;
+        }
+        dialoghi.avviso(QStringLiteral("Numero troppo lungo. Massimo 8 cifre intere."),
+                        QStringLiteral("ATTENZIONE"));
+        // The cut-back text is a change of its own: this handler runs again,
+        // nested, and writes the words of the eight digits. Nothing is left
+        // for this run to write.
+        casella->setText(r.testo);
+        casella->setCursorPosition(int(casella->text().size()));
+    });
 }

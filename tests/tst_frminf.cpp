@@ -1,5 +1,6 @@
-// The slip form: keyboard order, key filters, length limits, editing in place, hints, and the
-// open box surviving a message box or a menu.
+// The slip form: keyboard order, key filters and editing keys, pasted and dropped text, the
+// amount in words following the amount box, length limits, editing in place, hints, the
+// buttons from the keyboard, and the open box surviving a message box or a menu.
 
 #include "archives/archivi_ui.h"
 #include "cartelladati.h"
@@ -9,6 +10,9 @@
 #include "slip/cercacap_ui.h"
 #include "slip/filtri.h"
 #include "slip/frminf.h"
+#include "slip/importo.h"
+#include "slipfiles/filebollettino.h"
+#include "slipfiles/filebollettino_ui.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -18,10 +22,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Campo)
@@ -53,6 +59,37 @@ class Inghiotte : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress; }
 };
+
+// Drops `testo` at the end of the box's text, as a drag from another program would.
+void rilascia(QLineEdit* box, const QString& testo) {
+    QMimeData dati;
+    dati.setText(testo);
+    const QPoint dove(box->width() - 3, box->height() / 2);
+    QDragEnterEvent entra(dove, Qt::CopyAction | Qt::MoveAction, &dati, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(box, &entra);
+    QDropEvent rilascio(dove, Qt::CopyAction | Qt::MoveAction, &dati, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box, &rilascio);
+}
+
+// The box's own context menu, as a right click opens it, and its "Incolla".
+QAction* voceIncolla(QLineEdit* box) {
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(box, &menu);
+    QMenu* aperto = box->findChild<QMenu*>();
+    if (!aperto)
+        return nullptr;
+    for (QAction* a : aperto->actions())
+        if (a->text().startsWith(QLatin1String("&Paste\t")))
+            return a;
+    return nullptr;
+}
+
+void chiudiMenu(QLineEdit* box) {
+    if (QMenu* aperto = box->findChild<QMenu*>())
+        aperto->close();
+}
 
 QStringList caselleVisibili(FrmINF* f) {
     QStringList visibili;
@@ -197,21 +234,107 @@ private slots:
         QCOMPARE(box->text(), atteso);
     }
 
-    void tastiConCtrl() {
-        // Ctrl+C types the control character 3, which a text field discards: nothing is copied.
-        // Ctrl+V (22) passes there and pastes; the account number discards it like any other
-        // character that is not a digit.
-        QGuiApplication::clipboard()->setText(QStringLiteral("Ente"));
-        f->impostaCampo(Campo::intestato1, QStringLiteral("Comune"));
-        f->apriCampo(Campo::intestato1);
-        QTest::keyClick(f->Text2, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Ente"));
-        QTest::keyClick(f->Text2, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f->Text2->text(), QStringLiteral("Ente"));
+    // The editing keys of every Linux and Windows program, in each kind of box: pasting goes
+    // through the box's rules, the rest is Qt's. No Ctrl+letter is a character: the amount
+    // box does not beep at one.
+    void tastiDiModifica_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("iniziale");
+        QTest::addColumn<QPoint>("selezione"); // start and length; length 0: caret at the end
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<QString>("appunti"); // the clipboard afterwards; it holds "34" before
+        const std::pair<const char*, Campo> tipi[] = {
+            {"cifre", Campo::conto}, {"testo", Campo::intestato1}, {"importo", Campo::importo}};
+        const QPoint fine(0, 0), centro(1, 2);
+        for (const auto& [tipo, campo] : tipi) {
+            const auto riga = [&](const char* nome) -> QTestData& {
+                return QTest::addRow("%s: %s", tipo, nome);
+            };
+            riga("Ctrl+V") << campo << "12" << fine << "Ctrl+V"
+                           << "1234"
+                           << "34";
+            riga("Shift+Ins") << campo << "12" << fine << "Shift+Ins"
+                              << "1234"
+                              << "34";
+            riga("Ctrl+V sulla selezione") << campo << "1234" << centro << "Ctrl+V"
+                                           << "1344"
+                                           << "34";
+            riga("Ctrl+C") << campo << "1234" << centro << "Ctrl+C"
+                           << "1234"
+                           << "23";
+            riga("Ctrl+Ins") << campo << "1234" << centro << "Ctrl+Ins"
+                             << "1234"
+                             << "23";
+            riga("Ctrl+X") << campo << "1234" << centro << "Ctrl+X"
+                           << "14"
+                           << "23";
+            riga("Ctrl+A e un tasto") << campo << "1234" << fine << "Ctrl+A, 9"
+                                      << "9"
+                                      << "34";
+            riga("Ctrl+Z") << campo << "12" << fine << "5, 6, Ctrl+Z"
+                           << "12"
+                           << "34";
+            riga("Ctrl+V, poi Ctrl+Z") << campo << "12" << fine << "5, Ctrl+V, Ctrl+Z"
+                                       << "125"
+                                       << "34";
+            riga("Ctrl+B non scrive niente") << campo << "12" << fine << "Ctrl+B, Ctrl+J"
+                                             << "12"
+                                             << "34";
+        }
+    }
+    void tastiDiModifica() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, iniziale);
+        QFETCH(QPoint, selezione);
+        QFETCH(QString, tasti);
+        QFETCH(QString, atteso);
+        QFETCH(QString, appunti);
+        QGuiApplication::clipboard()->setText(QStringLiteral("34"));
+        f->apriCampo(campo);
+        QLineEdit* box = f->casella(campo);
+        box->setText(iniziale);
+        if (selezione.y() > 0)
+            box->setSelection(selezione.x(), selezione.y());
+        else
+            box->end(false);
+        QTest::keySequence(box, QKeySequence(tasti));
+        QCOMPARE(box->text(), atteso);
+        QCOMPARE(QGuiApplication::clipboard()->text(), appunti);
+        QCOMPARE(m_dialoghi->beep_, 0);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
 
-        f->apriCampo(Campo::conto);
-        QTest::keyClick(f->Text6, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f->Text6->text(), QString());
+    // "Incolla" of the box's own menu pastes through the rules too.
+    void incollaDalMenu_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("incollato");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<int>("beep");
+        QTest::newRow("cifre") << Campo::cap << "00-100 Roma"
+                               << "00100" << 0;
+        QTest::newRow("testo") << Campo::cognome << "\"Rossi\" #2"
+                               << "Rossi 2" << 0;
+        QTest::newRow("importo giusto") << Campo::importo << "120,50"
+                                        << "120,50" << 0;
+        QTest::newRow("importo rifiutato") << Campo::importo << "1.234,50"
+                                           << "" << 1;
+    }
+    void incollaDalMenu() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, incollato);
+        QFETCH(QString, atteso);
+        QFETCH(int, beep);
+        QGuiApplication::clipboard()->setText(incollato);
+        f->apriCampo(campo);
+        QLineEdit* box = f->casella(campo);
+        QAction* incolla = voceIncolla(box);
+        QVERIFY(incolla);
+        QVERIFY(incolla->isEnabled());
+        incolla->trigger();
+        chiudiMenu(box);
+        QCOMPARE(box->text(), atteso);
+        QCOMPARE(m_dialoghi->beep_, beep);
     }
 
     void codiciDeiFiltri() {
@@ -259,13 +382,14 @@ private slots:
         box->setText(QStringLiteral("12"));
         box->setCursorPosition(1);
         QGuiApplication::clipboard()->setText(QString(40, QLatin1Char('9')));
-        box->paste();
+        QTest::keySequence(box, QKeySequence::Paste);
         QCOMPARE(box->text(), QLatin1Char('1') +
                                   QString(massimo ? massimo - 2 : 40, QLatin1Char('9')) +
                                   QLatin1Char('2'));
     }
 
-    // Pasted text (Ctrl+V, Shift+Insert, "Incolla") meets the rules typed text meets.
+    // Pasted text (Ctrl+V, Shift+Insert, "Incolla") meets the rules typed text meets; a line
+    // break at its end goes, one inside a text becomes a space.
     void incolla_data() {
         QTest::addColumn<Campo>("campo");
         QTest::addColumn<QString>("incollato");
@@ -281,6 +405,10 @@ private slots:
                                                       << "Ditta Rossi 1" << 0;
         QTest::newRow("testo: fuori da Windows-1252 rifiutato intero") << Campo::cognome << "Łukasz"
                                                                        << "" << 1;
+        QTest::newRow("testo: a capo") << Campo::causale1 << "Rata 2\r\nscala B\tint. 3\n"
+                                       << "Rata 2 scala B int. 3" << 0;
+        QTest::newRow("conto: riga copiata") << Campo::conto << "12345678\r\n"
+                                             << "12345678" << 0;
         QTest::newRow("causale: lunghezza libera")
             << Campo::causale1 << QString(100, 'x') << QString(100, 'x') << 0;
         QTest::newRow("importo: solo cifre e separatore") << Campo::importo << "€ 1a2b3,5"
@@ -291,6 +419,8 @@ private slots:
                                                          << "" << 1;
         QTest::newRow("importo: giusto") << Campo::importo << "1234,50"
                                          << "1234,50" << 0;
+        QTest::newRow("importo: cella copiata") << Campo::importo << "1234,50\n"
+                                                << "1234,50" << 0;
     }
     void incolla() {
         QFETCH(Campo, campo);
@@ -300,7 +430,7 @@ private slots:
         QGuiApplication::clipboard()->setText(incollato);
         f->apriCampo(campo);
         QLineEdit* box = f->casella(campo);
-        box->paste(); // what the menu's "Incolla" and Ctrl+V do
+        QTest::keySequence(box, QKeySequence::Paste);
         QCOMPARE(box->text(), atteso);
         QCOMPARE(m_dialoghi->beep_, beep);
 
@@ -308,7 +438,7 @@ private slots:
         box->setText(QStringLiteral("1"));
         box->setCursorPosition(1);
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-        if (campo == Campo::importo && atteso == "1234,50")
+        if (campo == Campo::importo && atteso.startsWith("1234,50"))
             QCOMPARE(box->text(), QStringLiteral("11234,50"));
         else if (campo != Campo::importo)
             QCOMPARE(box->text(),
@@ -321,33 +451,42 @@ private slots:
 
     // Typing in the amount: a second separator and a third decimal are refused with a beep,
     // never turned into another amount ("1.234,50" would have read as 1,23).
+    // The status bar says why, with an example, until the user types on.
     void importoDaTastiera_data() {
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("atteso");
         QTest::addColumn<int>("beep");
+        QTest::addColumn<QString>("stato"); // empty: the field's hint
         QTest::newRow("migliaia col punto") << "1.234,50"
-                                            << "1.23" << 4;
+                                            << "1.23" << 4 << MOTIVO_TRE_DECIMALI;
         QTest::newRow("tre decimali") << "12,505"
-                                      << "12,50" << 1;
+                                      << "12,50" << 1 << MOTIVO_TRE_DECIMALI;
         QTest::newRow("due separatori") << "12,5,"
-                                        << "12,5" << 1;
+                                        << "12,5" << 1 << MOTIVO_DUE_SEPARATORI;
         QTest::newRow("punto e virgola") << "1.2,3"
-                                         << "1.23" << 1;
+                                         << "1.23" << 1 << "";
         QTest::newRow("lettere e spazi") << "1 2a"
-                                         << "12" << 2;
+                                         << "12" << 2 << MOTIVO_CARATTERE_IMPORTO;
+        QTest::newRow("fuori da Windows-1252") << "1Ω"
+                                               << "1" << 1
+                                               << "Il carattere \"Ω\" non si può usare: i file del "
+                                                  "bollettino e degli elenchi non lo possono "
+                                                  "conservare.";
         QTest::newRow("corretto") << "120,50"
-                                  << "120,50" << 0;
+                                  << "120,50" << 0 << "";
         QTest::newRow("backspace libera il decimale") << "1,23\b4"
-                                                      << "1,24" << 0;
+                                                      << "1,24" << 0 << "";
     }
     void importoDaTastiera() {
         QFETCH(QString, digitato);
         QFETCH(QString, atteso);
         QFETCH(int, beep);
+        QFETCH(QString, stato);
         f->apriCampo(Campo::importo);
         digita(f->Text1, digitato);
         QCOMPARE(f->Text1->text(), atteso);
         QCOMPARE(m_dialoghi->beep_, beep);
+        QCOMPARE(this->stato(), stato.isEmpty() ? suggerimento(Campo::importo) : stato);
         // A separator typed before the decimals over a selection that holds the old one is fine.
         f->Text1->setText(QStringLiteral("12,50"));
         f->Text1->setSelection(2, 1);
@@ -367,6 +506,201 @@ private slots:
         digita(f->Text6, QStringLiteral("1Ω2x"));
         QCOMPARE(f->Text6->text(), QStringLiteral("12"));
         QCOMPARE(m_dialoghi->beep_, 2);
+    }
+
+    // After any change of the amount box, however it came, the amount in words is the words of
+    // the box's text as it stands; a refused key, paste or drop leaves the box exactly as it
+    // was and says why. "Nuovo bollettino" empties the words, a loaded slip brings its own;
+    // both give way to the words of the box when the box's text changes.
+    void percorsiImporto_data() {
+        QTest::addColumn<QString>("iniziale"); // the amount when the field opens, all selected
+        QTest::addColumn<QString>("percorso");
+        QTest::addColumn<QString>("dato"); // what the path types, pastes or drops
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("lettere");
+        QTest::addColumn<int>("beep");
+        QTest::addColumn<QString>("stato"); // empty: the field's hint
+        QTest::addColumn<int>("avvisi");
+        const QString dodicimilioni =
+            QStringLiteral("dodicimilionitrecentoquarantacinquemilaseicentosettantaotto/00");
+        QTest::newRow("digitato") << ""
+                                  << "digita"
+                                  << "120,5"
+                                  << "120,5"
+                                  << "centoventi/50" << 0 << "" << 0;
+        QTest::newRow("tasto rifiutato") << "12,50"
+                                         << "digita"
+                                         << "3"
+                                         << "12,50"
+                                         << "dodici/50" << 1 << MOTIVO_TRE_DECIMALI << 0;
+        QTest::newRow("Backspace") << "12,50"
+                                   << "digita"
+                                   << "\b"
+                                   << "12,5"
+                                   << "dodici/50" << 0 << "" << 0;
+        QTest::newRow("Shift+Ins rifiutato sopra tutto")
+            << "100001"
+            << "Shift+Ins su tutto"
+            << "1.234,50"
+            << "100001"
+            << "centomilauno/00" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+        QTest::newRow("Incolla del menu rifiutato sopra tutto")
+            << "100001"
+            << "menu su tutto"
+            << "1.234,50"
+            << "100001"
+            << "centomilauno/00" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+        QTest::newRow("Ctrl+V rifiutato nella casella vuota")
+            << ""
+            << "Ctrl+V"
+            << "1.234,50"
+            << ""
+            << "" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+        QTest::newRow("Ctrl+V in parte") << ""
+                                         << "Ctrl+V"
+                                         << "EUR 120,50"
+                                         << "120,50"
+                                         << "centoventi/50" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
+        QTest::newRow("Ctrl+V sopra tutto") << "100001"
+                                            << "Ctrl+V su tutto"
+                                            << "1234,50"
+                                            << "1234,50"
+                                            << "milleduecentotrentaquattro/50" << 0 << "" << 0;
+        QTest::newRow("Ctrl+V in fondo") << "12"
+                                         << "Ctrl+V"
+                                         << "34,5"
+                                         << "1234,5"
+                                         << "milleduecentotrentaquattro/50" << 0 << "" << 0;
+        QTest::newRow("Ctrl+X") << "1234,50"
+                                << "Ctrl+X dei centesimi"
+                                << ""
+                                << "1234"
+                                << "milleduecentotrentaquattro/00" << 0 << "" << 0;
+        QTest::newRow("Ctrl+Z di un tasto") << "12"
+                                            << "digita e Ctrl+Z"
+                                            << "3"
+                                            << "12"
+                                            << "dodici/00" << 0 << "" << 0;
+        QTest::newRow("Ctrl+Z di un incolla") << "12"
+                                              << "3, Ctrl+V e Ctrl+Z"
+                                              << "4"
+                                              << "123"
+                                              << "centoventitre/00" << 0 << "" << 0;
+        QTest::newRow("trascinato") << ""
+                                    << "trascina"
+                                    << "500"
+                                    << "500"
+                                    << "cinquecento/00" << 0 << "" << 0;
+        QTest::newRow("trascinato, rifiutato") << "12,5"
+                                               << "trascina"
+                                               << "1,2"
+                                               << "12,5"
+                                               << "dodici/50" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+        QTest::newRow("metodo di immissione")
+            << "12"
+            << "immissione"
+            << "3a"
+            << "123"
+            << "centoventitre/00" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
+        QTest::newRow("nove cifre digitate") << ""
+                                             << "digita"
+                                             << "123456789"
+                                             << "12345678" << dodicimilioni << 0 << "" << 1;
+        QTest::newRow("nove cifre incollate") << ""
+                                              << "Ctrl+V"
+                                              << "123456789,50"
+                                              << "12345678" << dodicimilioni << 0 << "" << 1;
+        QTest::newRow("Nuovo bollettino") << "12"
+                                          << "nuovo"
+                                          << ""
+                                          << ""
+                                          << "/00" << 0 << "" << 0;
+        QTest::newRow("Carica bollettino") << "12"
+                                           << "carica"
+                                           << "5"
+                                           << "5"
+                                           << "cinque/00" << 0 << "" << 0;
+    }
+    void percorsiImporto() {
+        QFETCH(QString, iniziale);
+        QFETCH(QString, percorso);
+        QFETCH(QString, dato);
+        QFETCH(QString, casella);
+        QFETCH(QString, lettere);
+        QFETCH(int, beep);
+        QFETCH(QString, stato);
+        QFETCH(int, avvisi);
+        QLineEdit* box = f->Text1;
+        f->impostaCampo(Campo::importo, iniziale);
+        f->apriCampo(Campo::importo);
+        QCOMPARE(box->selectedText(), iniziale);
+        QGuiApplication::clipboard()->setText(dato);
+        if (!percorso.endsWith(QLatin1String("su tutto")))
+            box->end(false);
+
+        if (percorso == "digita") {
+            digita(box, dato);
+        } else if (percorso == "Shift+Ins su tutto") {
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (percorso == "menu su tutto") {
+            QAction* incolla = voceIncolla(box);
+            QVERIFY(incolla);
+            incolla->trigger();
+            chiudiMenu(box);
+        } else if (percorso.startsWith(QLatin1String("Ctrl+V"))) {
+            QTest::keySequence(box, QKeySequence(QStringLiteral("Ctrl+V")));
+        } else if (percorso == "Ctrl+X dei centesimi") {
+            box->setSelection(4, 3);
+            QTest::keySequence(box, QKeySequence(QStringLiteral("Ctrl+X")));
+        } else if (percorso == "digita e Ctrl+Z") {
+            digita(box, dato);
+            QTest::keySequence(box, QKeySequence(QStringLiteral("Ctrl+Z")));
+        } else if (percorso == "3, Ctrl+V e Ctrl+Z") {
+            digita(box, QStringLiteral("3"));
+            QTest::keySequence(box, QKeySequence(QStringLiteral("Ctrl+V, Ctrl+Z")));
+        } else if (percorso == "trascina") {
+            rilascia(box, dato);
+        } else if (percorso == "immissione") {
+            QInputMethodEvent immissione;
+            immissione.setCommitString(dato);
+            QApplication::sendEvent(box, &immissione);
+        } else if (percorso == "nuovo" || percorso == "carica") {
+            FileBollettino file(*f, *m_dialoghi, nullptr);
+            if (percorso == "nuovo") {
+                file.nuovo();
+                QCOMPARE(f->campo(Campo::importoLettere), QString()); // empty, not "/00"
+            } else {
+                // A slip written by another program, its words not those of its amount: they
+                // are shown as read.
+                Versamento v;
+                v[Campo::conto] = QStringLiteral("1234");
+                v[Campo::importo] = dato;
+                v[Campo::importoLettere] = QStringLiteral("cinquanta/00");
+                QTemporaryDir dir;
+                const QString nome = dir.filePath(QStringLiteral("a.trv"));
+                QVERIFY(salvaBollettino(nome, v));
+                m_dialoghi->fileDaAprire << nome;
+                file.carica();
+                QCOMPARE(f->campo(Campo::importoLettere), QStringLiteral("cinquanta/00"));
+            }
+            // Back in the account number: Enter opens the amount on its new value.
+            QCOMPARE(QApplication::focusWidget(), f->Text6);
+            QTest::keyClick(f->Text6, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), box);
+        } else {
+            QFAIL(qPrintable(percorso));
+        }
+
+        QCOMPARE(box->text(), casella);
+        QCOMPARE(f->campo(Campo::importoLettere), lettere);
+        if (!casella.isEmpty())
+            QCOMPARE(lettere, convertiImporto(casella).testo);
+        QCOMPARE(m_dialoghi->beep_, beep);
+        QCOMPARE(this->stato(), stato.isEmpty() ? suggerimento(Campo::importo) : stato);
+        QCOMPARE(m_dialoghi->messaggi.size(), avvisi);
+        // What the field keeps is what the box shows.
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f->campo(Campo::importo), casella);
     }
 
     void valoreLungoScrittoDalProgramma() {

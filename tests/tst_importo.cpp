@@ -191,25 +191,33 @@ private slots:
         QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
         d.beep_ = 0;
 
-        // Refused: a letter, a space, a minus sign, a character outside Windows-1252 and a
-        // control character: Ctrl+V is code 22 even where the platform sends no text with it.
-        QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+        // Refused: a letter, a space, a minus sign, a character outside Windows-1252.
         QTest::keyClick(t, Qt::Key_A);
         QTest::keyClick(t, Qt::Key_Space);
         QTest::keyClick(t, Qt::Key_Minus);
         QTest::sendKeyEvent(QTest::Click, t, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, t, Qt::Key_V, QString(), Qt::ControlModifier);
-        QCOMPARE(d.beep_, 5);
+        QCOMPARE(d.beep_, 4);
         QCOMPARE(t->text(), QStringLiteral("12,"));
         QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
         QVERIFY(d.messaggi.isEmpty());
+
+        // Ctrl+V is the editing key, not a control character, even where the platform sends no
+        // text with it: it pastes, through the amount's rules, and Ctrl+Z takes it back.
+        QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+        QTest::sendKeyEvent(QTest::Click, t, Qt::Key_V, QString(), Qt::ControlModifier);
+        QCOMPARE(t->text(), QStringLiteral("12,99"));
+        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/99"));
+        QTest::sendKeyEvent(QTest::Click, t, Qt::Key_Z, QString(), Qt::ControlModifier);
+        QCOMPARE(t->text(), QStringLiteral("12,"));
+        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
+        QCOMPARE(d.beep_, 4);
 
         // Keys that type nothing are not the filter's business: no beep, and they still work.
         QTest::keyClick(t, Qt::Key_Left);
         QTest::keyClick(t, Qt::Key_Delete);
         QTest::keyClick(t, Qt::Key_Return);
         QCOMPARE(t->text(), QStringLiteral("12"));
-        QCOMPARE(d.beep_, 5);
+        QCOMPARE(d.beep_, 4);
 
         // The program setting the text counts as a change too.
         t->setText(QStringLiteral("21000"));
