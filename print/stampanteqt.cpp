@@ -51,25 +51,9 @@ StampanteQt::~StampanteQt() {
 }
 
 void StampanteQt::PaperSize(int codice) {
-    switch (codice) {
-    case CARTA_LETTER:
-        m_carta = QPageSize(QPageSize::Letter);
-        break;
-    case CARTA_LEGAL:
-        m_carta = QPageSize(QPageSize::Legal);
-        break;
-    case CARTA_A3:
-        m_carta = QPageSize(QPageSize::A3);
-        break;
-    case CARTA_A4:
-        m_carta = QPageSize(QPageSize::A4);
-        break;
-    case CARTA_A5:
-        m_carta = QPageSize(QPageSize::A5);
-        break;
-    default:
-        break; // a paper we do not know leaves the paper as it is
-    }
+    // A paper we do not know leaves the paper as it is.
+    if (const auto carta = cartaDaCodice(codice))
+        m_carta = QPageSize(*carta);
 }
 
 void StampanteQt::Orientation(int orientamento) {
@@ -80,25 +64,7 @@ void StampanteQt::Orientation(int orientamento) {
 }
 
 void StampanteQt::ScaleMode(int scala) {
-    switch (scala) {
-    case SCALA_TWIP:
-        m_mmPerUnita = 25.4 / 1440;
-        break;
-    case SCALA_PUNTI:
-        m_mmPerUnita = 25.4 / 72;
-        break;
-    case SCALA_POLLICI:
-        m_mmPerUnita = 25.4;
-        break;
-    case SCALA_MILLIMETRI:
-        m_mmPerUnita = 1;
-        break;
-    case SCALA_CENTIMETRI:
-        m_mmPerUnita = 10;
-        break;
-    default:
-        break;
-    }
+    m_mmPerUnita = millimetriPerUnita(scala, m_mmPerUnita);
 }
 
 void StampanteQt::FontName(const QString& nome) {
