@@ -148,9 +148,12 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
                               const Avanzamento& avanzamento = {});
 
 // The calibration test page: the sample slip's data alone, as on a pre-printed form, shifted by
-// the modulo's shift, with thin marks at the four corners of the slip area and a line saying the
-// shift, to hold against a form in front of the light.
+// the modulo's shift, with thin marks at the four corners where the first part of the form ends
+// and the last begins, and a line saying the shift, to hold against a form in front of the
+// light.
 EsitoStampa stampaProvaCalibrazione(Stampante& s, const Impaginazione& imp, const Modulo& modulo);
 Versamento bollettinoDiProva();
 // Length of each arm of the corner marks, millimetres.
 inline constexpr double BRACCIO_TACCA = 6;
+// Where the test page's note stands, millimetres from the left and from the top of the sheet.
+inline constexpr double POSIZIONE_NOTA = 10;
