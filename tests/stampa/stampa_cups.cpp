@@ -1,6 +1,6 @@
-// Both slips printed through the program's own menu commands into the default CUPS queue, a
-// cups-pdf queue, and read back from the PDF it writes: page size, orientation and every word
-// within 0.2 mm of its place.
+// Both slips printed through the program's own menu commands into a cups-pdf queue of a cupsd
+// of the test's own (scripts/cups.sh, reached through CUPS_SERVER), and read back from the PDF
+// it writes: page size, orientation and every word within 0.2 mm of its place.
 
 #include "casacups.h"
 #include "print/stampa.h"
@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 #include <cups/cups.h>
 
@@ -45,23 +44,20 @@ class StampaCups : public QObject {
     QString m_coda;
     QString m_cartella;
 
-    // Finds the default queue and its output folder; says why when there is none.
+    // Finds the queue of the test's own cupsd (CUPS_SERVER, scripts/cups.sh) and the folder it
+    // writes its PDF files into; says why when there is none.
     QString trovaCoda() {
+        const QString server = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
+        if (!server.startsWith(u'/'))
+            return QStringLiteral("CUPS_SERVER non indica il cupsd delle prove: la prova di stampa "
+                                  "su una coda CUPS richiede 'scripts/cups.sh avvia'");
+        m_cartella = QFileInfo(server).path() + QStringLiteral("/pdf");
         m_coda = QPrinterInfo::defaultPrinterName();
-        if (m_coda.isEmpty())
-            return QStringLiteral("nessuna stampante predefinita: la prova di stampa su una coda "
-                                  "CUPS richiede 'scripts/cups.sh avvia'");
-        // The queue must be a cups-pdf queue with its own output folder.
-        QFile conf(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_coda));
-        if (!esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
-                 .contains(QLatin1String("cups-pdf:/")) ||
-            !conf.open(QIODevice::ReadOnly))
-            return QStringLiteral("la stampante predefinita \"%1\" non è una coda cups-pdf "
-                                  "preparata da 'scripts/cups.sh avvia'")
-                .arg(m_coda);
-        static const QRegularExpression reOut(QStringLiteral(R"(^Out\s+(\S+))"),
-                                              QRegularExpression::MultilineOption);
-        m_cartella = reOut.match(QString::fromLocal8Bit(conf.readAll())).captured(1);
+        if (m_coda.isEmpty() || !QFileInfo(m_cartella).isDir() ||
+            !esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
+                 .contains(QLatin1String("cups-pdf:/")))
+            return QStringLiteral("nessuna coda cups-pdf su %1: 'scripts/cups.sh avvia'")
+                .arg(server);
         return {};
     }
 
