@@ -61,7 +61,7 @@ FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& i
     colonna->addWidget(anteprima, 1);
 
     connect(anteprima, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
-        StampanteQt pagina(m_stampante, *p);
+        StampanteQt pagina(m_stampante, *p, QSizeF(m_imp.larghezza, m_imp.altezza));
         m_esito = stampaBollettino(pagina, m_imp, m_versamento, impostazioniStampa::modulo(m_imp));
     });
     connect(bottoneStampa, &QPushButton::clicked, this, &FinestraAnteprima::stampaRichiesta);

@@ -6,6 +6,7 @@
 #include "storage/percorsi.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,6 +68,7 @@ Impaginazione costruisciUnaRicevuta() {
     const Parte R = Parte::ricevuta;
     const Parte B = Parte::bollettino;
     Impaginazione imp;
+    imp.nome = QStringLiteral("bollettino ad una ricevuta");
     imp.formatoCarta = 0; // the paper the printer is set to
     imp.nomeFigura = NOME_BOLLETTINO1;
     imp.larghezza = 297;
@@ -107,6 +109,7 @@ Impaginazione costruisciDueRicevute() {
     const Parte R2 = Parte::ricevuta2;
     const Parte B = Parte::bollettino;
     Impaginazione imp;
+    imp.nome = QStringLiteral("bollettino a due ricevute");
     imp.formatoCarta = Stampante::CARTA_A3;
     imp.nomeFigura = NOME_BOLLETTINO3;
     imp.larghezza = 420;
@@ -295,6 +298,19 @@ const Impaginazione& impaginazioneUnaRicevuta() {
 const Impaginazione& impaginazioneDueRicevute() {
     static const Impaginazione imp = costruisciDueRicevute();
     return imp;
+}
+
+QPageSize cartaDellaStampa(const Impaginazione& imp, const QPageSize& cartaStampante) {
+    if (const auto propria = cartaDaCodice(imp.formatoCarta))
+        return QPageSize(*propria);
+    return cartaStampante;
+}
+
+bool cartaBasta(const Impaginazione& imp, const QPageSize& carta) {
+    const QSizeF mm = carta.size(QPageSize::Millimeter);
+    constexpr double tolleranza = 0.05; // paper sizes given in inches, rounded
+    return std::max(mm.width(), mm.height()) + tolleranza >= imp.larghezza &&
+           std::min(mm.width(), mm.height()) + tolleranza >= imp.altezza;
 }
 
 QString parteIntera(const QString& importo) {

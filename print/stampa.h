@@ -66,6 +66,7 @@ struct Linea {
 };
 
 struct Impaginazione {
+    QString nome;         // what the user calls it: "bollettino ad una ricevuta"
     int formatoCarta = 0; // PaperSize to set, 0 for the paper the printer is set to
     QString nomeFigura;   // data file name of the slip picture
     double larghezza = 0; // the page in landscape, in millimetres
@@ -82,6 +83,13 @@ struct Impaginazione {
 
 const Impaginazione& impaginazioneUnaRicevuta();
 const Impaginazione& impaginazioneDueRicevute();
+
+// The paper a print of the layout goes on: its own when it sets one (A3 for two receipts),
+// else the paper the printer is set to.
+QPageSize cartaDellaStampa(const Impaginazione& imp, const QPageSize& cartaStampante);
+// Whether the layout's page fits on that paper turned landscape; on a smaller one the part
+// beyond the paper's edge does not print.
+bool cartaBasta(const Impaginazione& imp, const QPageSize& carta);
 
 // Texts as the prints read them (trimmed: senzaSpazi of slipfiles/filebollettino.h).
 QString parteIntera(const QString& importo);

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainterPath>
 #include <QPen>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,8 +45,9 @@ StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo)
 StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo, const QString& filePdf)
     : m_stampante(stampante), m_titolo(titolo), m_uscita(Uscita::file), m_filePdf(filePdf) {}
 
-StampanteQt::StampanteQt(QPrinter& stampante, QPrinter& anteprima)
-    : m_stampante(stampante), m_uscita(Uscita::anteprima), m_anteprima(&anteprima) {}
+StampanteQt::StampanteQt(QPrinter& stampante, QPrinter& anteprima, QSizeF foglio)
+    : m_stampante(stampante), m_uscita(Uscita::anteprima), m_anteprima(&anteprima),
+      m_foglio(foglio) {}
 
 StampanteQt::~StampanteQt() {
     Abort();
@@ -101,6 +104,35 @@ QPageLayout StampanteQt::pagina() const {
                        QPageLayout::Millimeter);
 }
 
+QPageLayout StampanteQt::paginaAnteprima() const {
+    const QSizeF carta = pagina().fullRect(QPageLayout::Millimeter).size();
+    const QSizeF foglio = carta.expandedTo(m_foglio);
+    if (foglio == carta)
+        return pagina();
+    return QPageLayout(
+        QPageSize(QSizeF(std::min(foglio.width(), foglio.height()),
+                         std::max(foglio.width(), foglio.height())),
+                  QPageSize::Millimeter, QStringLiteral("Anteprima"), QPageSize::ExactMatch),
+        foglio.width() > foglio.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(), QPageLayout::Millimeter);
+}
+
+void StampanteQt::bordoCarta() {
+    const QRectF foglio = m_anteprima->pageLayout().fullRect(QPageLayout::Millimeter);
+    const QRectF carta = pagina().fullRect(QPageLayout::Millimeter);
+    if (carta.contains(foglio))
+        return;
+    m_g.setClipping(false);
+    QPainterPath fuori;
+    fuori.addRect(QRectF(foglio.topLeft() * m_k, foglio.size() * m_k));
+    QPainterPath dentro;
+    dentro.addRect(QRectF(carta.topLeft() * m_k, carta.size() * m_k));
+    m_g.fillPath(fuori.subtracted(dentro), QColor(128, 128, 128, 110));
+    m_g.setPen(QPen(Qt::red, 0.5 * m_k, Qt::DashLine, Qt::FlatCap));
+    m_g.setBrush(Qt::NoBrush);
+    m_g.drawRect(QRectF(carta.topLeft() * m_k, carta.size() * m_k));
+}
+
 QString StampanteQt::nomeUscita() const {
     if (m_uscita == Uscita::file)
         return m_filePdf;
@@ -114,7 +146,9 @@ Esito StampanteQt::apri() {
     QPrinter* dispositivo = m_anteprima ? m_anteprima : m_pdf.get();
     if (m_aperto) {
         m_paginaNuova = false;
-        dispositivo->setPageLayout(pagina());
+        if (m_anteprima)
+            bordoCarta();
+        dispositivo->setPageLayout(m_anteprima ? paginaAnteprima() : pagina());
         if (!dispositivo->newPage())
             return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
                                      .arg(nomeUscita()));
@@ -149,7 +183,7 @@ Esito StampanteQt::apri() {
     dispositivo->setColorMode(QPrinter::GrayScale);
     dispositivo->setFullPage(true);
     dispositivo->setResolution(RISOLUZIONE);
-    dispositivo->setPageLayout(pagina());
+    dispositivo->setPageLayout(m_anteprima ? paginaAnteprima() : pagina());
     if (!m_g.begin(dispositivo)) {
         m_pdf.reset();
         m_temporaneo.reset();
@@ -244,6 +278,8 @@ Esito StampanteQt::EndDoc() {
         return Esito::riuscito();
     m_aperto = false;
     m_paginaNuova = false;
+    if (m_anteprima)
+        bordoCarta();
     const bool finito = m_g.end();
     if (m_uscita == Uscita::anteprima)
         return finito ? Esito::riuscito()

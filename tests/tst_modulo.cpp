@@ -625,6 +625,7 @@ private slots:
         caricaElenchi(*prog.w->frmINF());
         const QAbstractItemModel* elenco = prog.w->frmINF()->lstElenco->model();
         QCOMPARE(elenco->rowCount(), int(SOGGETTI.size()));
+        prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
         prog.w->mnufperogni2->trigger();
@@ -674,6 +675,7 @@ private slots:
         }
         if (come == u"conto")
             prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+        prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
         // Presses "Annulla" once the progress window has counted two pages.
