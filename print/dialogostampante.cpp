@@ -9,7 +9,15 @@
 #include <QPushButton>
 
 bool dialogoImpostaStampante(QPrinter& stampante, const QString& pdfProposto, QWidget* genitore) {
+    const QString file =
+        stampante.outputFormat() == QPrinter::PdfFormat ? stampante.outputFileName() : QString();
     QPrintDialog dialogo(&stampante, genitore);
+    // Qt's dialog turns the printer to the first queue while it is being made, and would then
+    // open on that queue: a printer set to print to a file opens on that file again.
+    if (!file.isEmpty()) {
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(file);
+    }
     // Qt would propose print.pdf in the current folder, which is the program's data folder.
     if (stampante.outputFileName().isEmpty() && !pdfProposto.isEmpty())
         if (auto* file = dialogo.findChild<QLineEdit*>(QStringLiteral("filename")))

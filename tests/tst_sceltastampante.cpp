@@ -13,6 +13,7 @@
 #include "ui/dialoghiqt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -380,6 +381,31 @@ private slots:
         }
         // What the saved options give back on the next run's printer.
         QCOMPARE(opzione(opzioniDi(m_coda), "job-billing"), QStringLiteral("<assente>"));
+    }
+
+    // The real dialog on a printer the user set to print to a file opens on that file, not on
+    // the first queue, so that OK keeps printing to the file (and asks before replacing it).
+    void dialogoRiapreSulFile() {
+        if (m_coda.isEmpty())
+            SENZA_CODA_CUPS("nessuna coda di stampa CUPS: 'scripts/cups.sh avvia'");
+        QPrinter p(QPrinter::HighResolution);
+        const QString file = m_dir->filePath(QStringLiteral("scelto.pdf"));
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+        QString scelta, campo;
+        conDialogoAperto(
+            [&](QPrintDialog& dialogo) {
+                auto* code = dialogo.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+                QVERIFY(code && nome);
+                QCOMPARE(code->currentIndex(), code->count() - 1); // "Stampa su file (PDF)"
+                campo = nome->text();
+            },
+            true);
+        QVERIFY(dialogoImpostaStampante(p, QStringLiteral("/altrove/proposto.pdf"), nullptr));
+        QCOMPARE(campo, file);
+        QCOMPARE(p.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(p.outputFileName(), file);
     }
 };
 
