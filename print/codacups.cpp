@@ -54,16 +54,21 @@ const Ragione* ragioneBloccante(QString chiave) {
 
 // The sentence ending "the slip was not printed" that a job refused for `stato` needs.
 QString motivoRifiuto(const QString& coda, ipp_status_t stato) {
-    switch (stato) {
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    const QString diCups = QString::fromUtf8(cupsLastErrorString());
+    // A cupsd that does not answer gives no status of its own, only the connection's error.
+    if (stato == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || !cupsInFunzione())
         return QStringLiteral("Il servizio di stampa (CUPS) non è in funzione.");
+    switch (stato) {
     case IPP_STATUS_ERROR_NOT_FOUND:
         return QStringLiteral("La stampante \"%1\" non esiste.").arg(coda);
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: {
-        const QString motivo = statoCoda(coda).motivo;
+        QString motivo = statoCoda(coda).motivo;
+        while (motivo.endsWith(u'.'))
+            motivo.chop(1);
         return motivo.isEmpty()
                    ? QStringLiteral("La stampante \"%1\" non accetta stampe.").arg(coda)
-                   : QStringLiteral("La stampante \"%1\" non accetta stampe: %2").arg(coda, motivo);
+                   : QStringLiteral("La stampante \"%1\" non accetta stampe: %2.")
+                         .arg(coda, motivo);
     }
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
@@ -72,7 +77,7 @@ QString motivoRifiuto(const QString& coda, ipp_status_t stato) {
     default:
         // Nothing more to say in our words: CUPS's own.
         return QStringLiteral("La coda di stampa \"%1\" non ha accettato il bollettino: %2")
-            .arg(coda, QString::fromUtf8(cupsLastErrorString()));
+            .arg(coda, diCups);
     }
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <cups/cups.h>
 
 namespace {
 const Impaginazione& impaginazione(int ricevute) {
@@ -704,6 +705,59 @@ private slots:
                  come == u"vuoto"
                      ? ELENCO_SOGGETTI_VUOTO
                      : QStringLiteral("IL numero di conto corrente sembra troppo lungo."));
+    }
+
+    // CUPS not running: the batch and the calibration's test page say so, open no set-up dialog
+    // that could only offer a file, and print nothing. A file the user chose in the set-up needs
+    // no CUPS and is printed.
+    void senzaCups_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("un bollettino per ogni soggetto")
+            << "perogni"
+            << "Il servizio di stampa (CUPS) non è in funzione: nessun bollettino è stato "
+               "stampato.";
+        QTest::newRow("pagina di prova")
+            << "prova"
+            << "Il servizio di stampa (CUPS) non è in funzione: la pagina di prova non è stata "
+               "stampata.";
+    }
+    void senzaCups() {
+        QFETCH(QString, comando);
+        QFETCH(QString, testo);
+        cupsSetServer("/nonexistent/cups.sock"); // nothing listens there
+        const auto ripristina = qScopeGuard([] { cupsSetServer(nullptr); });
+        Programma prog;
+        scriviSoggetti(prog.dati.path(), SOGGETTI);
+        caricaElenchi(*prog.w->frmINF());
+        const auto esegui = [&] {
+            if (comando == u"perogni") {
+                prog.w->mnufperogni1->trigger();
+                return;
+            }
+            QTimer::singleShot(0, [&] {
+                auto* dlg = prog.w->findChild<DlgCalibrazione*>();
+                QVERIFY(dlg);
+                dlg->findChild<QPushButton*>(QStringLiteral("prova1"))->click();
+                dlg->reject();
+            });
+            prog.w->mnufcalibrazione->trigger();
+        };
+        prog.d.risposteStampante = {true};
+        prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
+        esegui();
+        QCOMPARE(prog.d.richiesteStampante, 0);
+        QCOMPARE(prog.d.testi(), QStringList{testo});
+        QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+        QVERIFY(!QFile::exists(prog.pdf));
+
+        prog.scegliFile(prog.pdf);
+        prog.d.messaggi.clear();
+        prog.d.risposteStampante = {true};
+        esegui();
+        QCOMPARE(prog.d.messaggi, {});
+        QCOMPARE(prog.d.richiesteStampante, 1);
+        QVERIFY(QFile::exists(prog.pdf));
     }
 
     // The menu's check item and the calibration dialog keep their values in the settings file;

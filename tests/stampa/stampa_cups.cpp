@@ -5,6 +5,7 @@
 // cupsd not running and running again.
 
 #include "casacups.h"
+#include "print/codacups.h"
 #include "print/stampa.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -121,6 +123,20 @@ class StampaCups : public QObject {
             p.setPageSize(QPageSize(QPageSize::A4));
             p.setPageOrientation(QPageLayout::Portrait);
         };
+    }
+
+    // A job handed to the queue straight away, past the program's checks.
+    Esito mandaUnFile() {
+        QTemporaryFile file;
+        if (!file.open() || file.write("%PDF-1.4\n") < 0)
+            return Esito::errore(QStringLiteral("file temporaneo"));
+        file.close();
+        int lavoro = 0;
+        const Esito e =
+            inviaAllaCoda(m_coda, file.fileName(), QStringLiteral("prova"), {}, &lavoro);
+        if (e)
+            QProcess::execute(QStringLiteral("cancel"), {QString::number(lavoro)});
+        return e;
     }
 
     // No PDF file written anywhere a print to a file could have gone.
@@ -238,6 +254,10 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(pdfIn(m_cartella), prima);
         nessunFile(prog);
+        // A job that reaches the queue all the same is refused in the same words.
+        QCOMPARE(
+            mandaUnFile().motivo,
+            QStringLiteral("La stampante \"%1\" non accetta stampe: carta esaurita.").arg(m_coda));
     }
 
     // cupsd not running: the buttons and the menu commands say so and print nothing, without
@@ -262,6 +282,9 @@ private slots:
             }
             nessunFile(*prog);
         }
+
+        QCOMPARE(mandaUnFile().motivo,
+                 QStringLiteral("Il servizio di stampa (CUPS) non è in funzione."));
 
         QVERIFY(cupsd("accendi"));
         riaccendi.dismiss();
