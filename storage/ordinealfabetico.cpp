@@ -102,6 +102,20 @@ bool precedeAlfabeticamente(const QString& a, const QString& b) {
     return primo != 0 ? primo < 0 : a < b;
 }
 
+void ordinaAlfabeticamente(QStringList& testi) {
+    // The order of precedeAlfabeticamente, with each key computed once rather than at every
+    // comparison: a full payer list is sorted at start-up.
+    std::vector<std::pair<QByteArray, QString>> conChiave;
+    conChiave.reserve(std::size_t(testi.size()));
+    for (QString& t : testi)
+        conChiave.emplace_back(chiaveAlfabetica(t), std::move(t));
+    std::stable_sort(conChiave.begin(), conChiave.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    for (qsizetype i = 0; i < testi.size(); ++i)
+        testi[i] = std::move(conChiave[std::size_t(i)].second);
+}
+
 void ordinaAllItaliana(QStringList& testi) {
     // Opening an ICU collator costs far more than a sort of a province's names: keep one.
     static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         for (int giro = 0; giro < 7; ++giro) {
             QFile::remove(cartella + NOME_ARCHESECUTORI);
             nEsecutori = 0;
-            scriviContatore(RECORD_ESECUTORI, 0);
+            (void)scriviContatore(RECORD_ESECUTORI, 0);
             if (caso.prima > 0) {
                 dialoghi.fileDaAprire << base;
                 importaElenco(inf, dialoghi, Archivio::esecutori, mantieni);

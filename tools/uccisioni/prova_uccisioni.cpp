@@ -39,9 +39,11 @@ bool avvio(const QString& cartella, BloccoCartellaDati& blocco) {
     if (blocco.prendi(cartella) == BloccoCartellaDati::Stato::giaInUso)
         return false;
     nEsecutori = nIntestati = nCausali = 0;
-    leggiContatori();
-    const qint16 letto = nEsecutori;
-    riparaContatori();
+    // What the program's start-up does with the archives, counters read, repaired, leftovers
+    // removed; the counter as "impost" held it tells whether it had to be repaired.
+    qint16 letto = 0;
+    (void)leggiContatore(RECORD_ESECUTORI, letto);
+    avviaArchivi();
     g_riparati = letto != nEsecutori ? 1 : 0;
     return true;
 }
