@@ -63,29 +63,36 @@ QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore) {
     const int massimo = casella.lunghezzaMassima > 0
                             ? std::min(casella.lunghezzaMassima, campo.larghezza)
                             : campo.larghezza;
-    const QList<uint> caratteri = valore.toUcs4();
-    if (caratteri.size() > massimo)
+    // Characters, not UTF-16 units: a character beyond the BMP is one character (and refused).
+    qsizetype caratteri = 0;
+    for (qsizetype i = 0; i < valore.size(); ++i, ++caratteri)
+        if (valore[i].isHighSurrogate() && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
+            ++i;
+    if (caratteri > massimo)
         return QStringLiteral("%1 ha %2%3 caratteri, al massimo %4")
-            .arg(nome,
-                 caratteri.size() > MAX_CARATTERI_CAMPO ? QStringLiteral("più di ") : QString())
-            .arg(std::min<qsizetype>(caratteri.size(), MAX_CARATTERI_CAMPO))
+            .arg(nome, caratteri > MAX_CARATTERI_CAMPO ? QStringLiteral("più di ") : QString())
+            .arg(std::min(caratteri, MAX_CARATTERI_CAMPO))
             .arg(massimo);
-    for (char32_t c : caratteri) {
-        const QString carattere = QString::fromUcs4(&c, 1);
+    for (qsizetype i = 0; i < valore.size(); ++i) {
+        char32_t c = valore[i].unicode();
+        if (valore[i].isHighSurrogate() && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(valore[i], valore[i + 1]);
+        const auto carattere = [c] { return tra(QString::fromUcs4(&c, 1)); };
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("%1: %2 va a capo o contiene un carattere di controllo")
                 .arg(nome, tra(valore));
-        const std::optional<int> codice = codiceCp1252(c);
+        // ASCII is its own code in Windows-1252; the rest asks the code page.
+        const std::optional<int> codice = c < 0x80 ? std::optional<int>(int(c)) : codiceCp1252(c);
         if (!codice)
             return QStringLiteral("%1: %2 contiene %3, un carattere che i file di Tarvessi non "
                                   "possono contenere")
-                .arg(nome, tra(valore), tra(carattere));
+                .arg(nome, tra(valore), carattere());
         if (!passaFiltro(casella.filtro, *codice))
             return casella.filtro == Filtro::cifre
                        ? QStringLiteral("%1: %2 contiene %3, ma vi vanno solo cifre")
-                             .arg(nome, tra(valore), tra(carattere))
+                             .arg(nome, tra(valore), carattere())
                        : QStringLiteral("%1: %2 contiene %3, che nel modulo non si può scrivere")
-                             .arg(nome, tra(valore), tra(carattere));
+                             .arg(nome, tra(valore), carattere());
     }
     return {};
 }
@@ -157,6 +164,7 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
     };
     QHash<QStringList, int> nelFile; // key, line of the file
     RigaCsv riga;
+    QStringList valori; // one row's, its room kept from row to row
     // Read until the end, or until the new entries are more than the archive can take: how
     // many more does not change the answer.
     while (!piano.troppe() && lettore.prossima(riga)) {
@@ -164,7 +172,7 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
             scarta(riga.linea, QStringLiteral("riga illeggibile: ") + riga.errore);
             continue;
         }
-        QStringList valori;
+        valori.clear();
         for (std::size_t c = 0; c < d.campi.size(); ++c) {
             const int i = colonnaDi[c];
             valori << (i >= 0 && i < riga.campi.size() ? dalFoglio(senzaSpazi(riga.campi[i]))

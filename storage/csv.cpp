@@ -4,7 +4,6 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -109,10 +108,10 @@ template <class Vista> class ScansioneDi : public LettoreCsv::Scansione {
     using Pezzo = std::conditional_t<std::is_same_v<Vista, QStringView>, QString, QByteArray>;
 
 public:
+    using Decodifica = QString (*)(Vista);
     // The text is shared with the caller's (Qt's copies are shared): nothing is copied.
-    ScansioneDi(Pezzo testo, qsizetype salto, std::function<QString(const Pezzo&)> decodifica)
-        : m_testo(std::move(testo)), m_t(Vista(m_testo).sliced(salto)),
-          m_decodifica(std::move(decodifica)) {
+    ScansioneDi(Pezzo testo, qsizetype salto, Decodifica decodifica)
+        : m_testo(std::move(testo)), m_t(Vista(m_testo).sliced(salto)), m_decodifica(decodifica) {
         for (qsizetype i = m_t.size(); i-- > 0;) {
             if (e(m_t[i], '"')) {
                 m_ultimaVirgoletta = i;
@@ -125,7 +124,9 @@ public:
 
     bool prossima(RigaCsv& riga) override {
         while (m_i < m_t.size()) {
-            riga = RigaCsv();
+            // The row's list keeps its room from one row to the next.
+            riga.campi.clear();
+            riga.errore.clear();
             const bool piena = leggiRiga(riga);
             if (!riga.errore.isEmpty() || piena)
                 return true;
@@ -170,7 +171,7 @@ private:
         const int lineaInizio = m_linea;
         bool piena = false;
         for (;;) {
-            Pezzo campo;
+            QString campo;
             const bool tenuto = r.campi.size() < massimoCampi;
             if (!leggiCampo(tenuto ? &campo : nullptr, piena, r.errore)) {
                 r.campi.clear();
@@ -184,7 +185,7 @@ private:
                 return false;
             }
             if (tenuto)
-                r.campi << m_decodifica(campo);
+                r.campi << std::move(campo);
             if (m_i >= m_t.size())
                 return piena;
             if (e(m_t[m_i], m_sep)) {
@@ -203,9 +204,9 @@ private:
         campo->append(pezzo.first(std::min(pezzo.size(), massimo - campo->size())));
     }
 
-    // One field up to (not past) the separator or line end that ends it; `campo` is null for a
-    // field that is not kept.
-    bool leggiCampo(Pezzo* campo, bool& pieno, QString& errore) {
+    // One field up to (not past) the separator or line end that ends it; `valore` is null for
+    // a field that is not kept.
+    bool leggiCampo(QString* valore, bool& pieno, QString& errore) {
         const qsizetype n = m_t.size();
         qsizetype j = m_i;
         while (j < n && e(m_t[j], ' '))
@@ -214,24 +215,33 @@ private:
             const qsizetype k = m_i;
             while (j < n && !e(m_t[j], m_sep) && !fineRiga(m_t[j]))
                 ++j;
-            aggiungi(campo, m_t.sliced(k, j - k));
+            if (valore)
+                *valore = m_decodifica(m_t.sliced(k, std::min(j - k, MAX_CARATTERI_CAMPO + 1)));
             pieno = pieno || std::any_of(m_t.begin() + k, m_t.begin() + j,
                                          [](Carattere c) { return !e(c, ' '); });
             m_i = j;
             return true;
         }
+        Pezzo pezzo;
+        Pezzo* campo = valore ? &pezzo : nullptr;
         if (j >= m_ultimaVirgoletta) {
             // No quote after this one in the whole file: it is never closed.
             errore = ERR_APERTE;
             return false;
         }
-        pieno = true;
+        // Blank is what holds spaces alone, between quotes too; a quote or a line break in the
+        // value is content.
+        const auto segna = [&pieno](Vista testo) {
+            pieno = pieno ||
+                    std::any_of(testo.begin(), testo.end(), [](Carattere c) { return !e(c, ' '); });
+        };
         m_i = j + 1;
         for (;;) {
             const qsizetype k = m_i;
             while (m_i < n && !e(m_t[m_i], '"') && !fineRiga(m_t[m_i]))
                 ++m_i;
             aggiungi(campo, m_t.sliced(k, m_i - k));
+            segna(m_t.sliced(k, m_i - k));
             if (m_i >= n) {
                 errore = ERR_APERTE;
                 return false;
@@ -240,11 +250,13 @@ private:
                 const qsizetype prima = m_i;
                 passaFineRiga();
                 aggiungi(campo, m_t.sliced(prima, m_i - prima));
+                pieno = true;
                 continue;
             }
             ++m_i; // the quote
             if (m_i < n && e(m_t[m_i], '"')) {
                 aggiungi(campo, m_t.sliced(m_i, 1));
+                pieno = true;
                 ++m_i;
                 continue;
             }
@@ -256,6 +268,8 @@ private:
             errore = ERR_DOPO;
             return false;
         }
+        if (valore)
+            *valore = m_decodifica(Vista(pezzo));
         return true;
     }
 
@@ -276,7 +290,7 @@ private:
 
     const Pezzo m_testo;
     const Vista m_t;
-    std::function<QString(const Pezzo&)> m_decodifica;
+    Decodifica m_decodifica;
     char m_sep = ';';
     qsizetype m_ultimaVirgoletta = -1;
     qsizetype m_i = 0;
@@ -285,8 +299,26 @@ private:
 
 QString decodificaUtf16(const QByteArray& byte) {
     QStringDecoder utf16(byte.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                     : QStringDecoder::Utf16BE);
-    return utf16.decode(QByteArrayView(byte).sliced(2));
+                                                     : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+    QString testo = utf16.decode(QByteArrayView(byte).sliced(2));
+    // Qt keeps a half of a surrogate pair that has lost the other: it is no character at all,
+    // and no other encoding could write it. It reads as U+FFFD, like any broken character.
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+            ++i;
+        else if (testo[i].isSurrogate())
+            testo[i] = QChar::ReplacementCharacter;
+    }
+    return testo;
+}
+
+QString daUtf8(QByteArrayView campo) {
+    QString testo = QString::fromUtf8(campo);
+    // A value may itself begin with U+FEFF: it is kept.
+    if (campo.startsWith(BOM_UTF8) && !testo.startsWith(QChar(0xFEFF)))
+        testo.prepend(QChar(0xFEFF));
+    return testo;
 }
 
 } // namespace
@@ -295,20 +327,15 @@ LettoreCsv::LettoreCsv(const QByteArray& byte, Codifica codifica) {
     switch (codifica) {
     case Codifica::utf16:
         m_scansione = std::make_unique<ScansioneDi<QStringView>>(
-            decodificaUtf16(byte), 0, [](const QString& campo) { return campo; });
+            decodificaUtf16(byte), 0, [](QStringView campo) { return campo.toString(); });
         return;
     case Codifica::utf8:
         m_scansione = std::make_unique<ScansioneDi<QByteArrayView>>(
-            byte, byte.startsWith(BOM_UTF8) ? BOM_UTF8.size() : 0, [](const QByteArray& campo) {
-                // A value may itself begin with U+FEFF, which is kept.
-                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
-                                                              QStringDecoder::Flag::Stateless);
-                return QString(utf8.decode(campo));
-            });
+            byte, byte.startsWith(BOM_UTF8) ? BOM_UTF8.size() : 0, daUtf8);
         return;
     case Codifica::cp1252:
         m_scansione = std::make_unique<ScansioneDi<QByteArrayView>>(
-            byte, 0, [](const QByteArray& campo) { return daCp1252(campo); });
+            byte, 0, [](QByteArrayView campo) { return daCp1252(campo.data(), campo.size()); });
         return;
     }
 }

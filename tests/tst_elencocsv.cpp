@@ -128,8 +128,8 @@ private slots:
             << QByteArray("a;b\r\n\"prima\r\nseconda\";x\r\nc;d\r\n") << ";"
             << QStringList{"1|a|b", "2|prima\r\nseconda|x", "4|c|d"};
         QTest::newRow("righe vuote e righe di soli separatori saltate")
-            << QByteArray("\r\na;b\r\n\r\n;;\r\n  ;\r\nc;d\r\n") << ";"
-            << QStringList{"2|a|b", "6|c|d"};
+            << QByteArray("\r\na;b\r\n\r\n;;\r\n  ;\r\n\"\";\" \"\r\nc;d\r\n") << ";"
+            << QStringList{"2|a|b", "7|c|d"};
         QTest::newRow("marca UTF-8") << QByteArray("\xEF\xBB\xBF"
                                                    "località;x\nCittà;€\n")
                                      << ";" << QStringList{"1|località|x", "2|Città|€"};
