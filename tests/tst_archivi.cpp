@@ -69,14 +69,6 @@ const DescrizioneArchivio& causali() {
     return descrizione(Archivio::causali);
 }
 
-QStringList voci(const DescrizioneArchivio& d) {
-    QStringList v;
-    const Esito e = vociElenco(d, v);
-    if (!e)
-        return {QStringLiteral("<errore> ") + e.motivo};
-    return v;
-}
-
 int posizione(const DescrizioneArchivio& d, const Versamento& v) {
     Ricerca r;
     return cerca(d, v, r) ? r.posizione : -1;
@@ -87,14 +79,6 @@ EsitoCancellazione cancellaChiave(const DescrizioneArchivio& d, const Versamento
     if (!cerca(d, v, r) || r.posizione == 0)
         return {EsitoCancellazione::nonFatta, QStringLiteral("chiave non trovata")};
     return cancellaVoce(d, r);
-}
-
-// Starts from the data folder `cartella` as the program does (the counters as a new process
-// has them, then the archives' start-up); returns the problems it reports.
-QStringList riavvia(const QString& cartella) {
-    impostaPercorsoDati(cartella);
-    nEsecutori = nIntestati = nCausali = 0;
-    return avviaArchivi();
 }
 
 // Files a killed operation may leave in a folder and start-up must clear.

@@ -46,20 +46,6 @@ QByteArray utf16(const QString& testo, bool bigEndian = false) {
     return b;
 }
 
-// Starts from the data folder `cartella` as the program does; returns what it reports.
-QStringList riavvia(const QString& cartella) {
-    impostaPercorsoDati(cartella);
-    nEsecutori = nIntestati = nCausali = 0;
-    return avviaArchivi();
-}
-
-QStringList voci(const DescrizioneArchivio& d) {
-    QStringList v;
-    if (const Esito e = vociElenco(d, v); !e)
-        return {QStringLiteral("<errore> ") + e.motivo};
-    return v;
-}
-
 // A save after a start-up goes after the last entry, over nothing.
 bool aggiungiDopo(const DescrizioneArchivio& d) {
     QStringList attese = voci(d);

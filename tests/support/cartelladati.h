@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archives/archivio.h"
 #include "storage/contatori.h"
 #include "storage/disco.h"
 #include "storage/percorsi.h"
@@ -119,4 +120,20 @@ std::vector<PuntoDiUccisione> uccisioniDurante(const QTemporaryDir& dove, Operaz
     impostaSonda({});
     scatta(QStringLiteral("fine"));
     return punti;
+}
+
+// Starts from the data folder `cartella` as a new process of the program does (the counters it
+// starts with, then the archives' start-up); returns the problems start-up reports.
+inline QStringList riavvia(const QString& cartella) {
+    impostaPercorsoDati(cartella);
+    nEsecutori = nIntestati = nCausali = 0;
+    return avviaArchivi();
+}
+
+// The items of an archive's list in record order, or the reason it cannot be read.
+inline QStringList voci(const DescrizioneArchivio& d) {
+    QStringList v;
+    if (const Esito e = vociElenco(d, v); !e)
+        return {QStringLiteral("<errore> ") + e.motivo};
+    return v;
 }
