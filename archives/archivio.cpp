@@ -146,30 +146,42 @@ QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v) {
     return record;
 }
 
-QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
-    // The same text as senzaSpazi(leggiTesto(...)), decoded once: the field ends at a zero byte,
-    // and the byte 0x20 is the only one that decodes to a space, so trimming the bytes first
-    // trims the text. The lists decode every record of an archive this way.
+QByteArrayView campoGrezzo(QByteArrayView record, const CampoArchivio& c) {
+    if (record.size() <= c.posizione)
+        return {};
     QByteArrayView campo =
-        record.size() > c.posizione
-            ? record.sliced(c.posizione,
-                            std::min<qsizetype>(c.larghezza, record.size() - c.posizione))
-            : QByteArrayView();
+        record.sliced(c.posizione, std::min<qsizetype>(c.larghezza, record.size() - c.posizione));
     if (const qsizetype zero = campo.indexOf('\0'); zero >= 0)
         campo.truncate(zero);
     while (!campo.isEmpty() && campo.front() == ' ')
         campo = campo.sliced(1);
     while (!campo.isEmpty() && campo.back() == ' ')
         campo.chop(1);
-    return daCp1252(QByteArray::fromRawData(campo.data(), campo.size()));
+    return campo;
+}
+
+QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
+    // The same text as senzaSpazi(leggiTesto(...)), decoded once: the byte 0x20 is the only one
+    // that decodes to a space, so trimming the bytes first trims the text.
+    const QByteArrayView campo = campoGrezzo(record, c);
+    return daCp1252(campo.data(), campo.size());
+}
+
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record) {
+    if (d.archivio != Archivio::esecutori)
+        return campoGrezzo(record, campoDi(d, d.obbligatorio)).toByteArray();
+    const QByteArrayView cognome = campoGrezzo(record, campoDi(d, Campo::cognome));
+    const QByteArrayView nome = campoGrezzo(record, campoDi(d, Campo::nome));
+    QByteArray testo;
+    testo.reserve(cognome.size() + 3 + nome.size());
+    testo.append(cognome);
+    if (!nome.isEmpty())
+        testo.append("   ").append(nome);
+    return testo;
 }
 
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record) {
-    if (d.archivio != Archivio::esecutori)
-        return valoreCampo(record, campoDi(d, d.obbligatorio));
-    const QString cognome = valoreCampo(record, campoDi(d, Campo::cognome));
-    const QString nome = valoreCampo(record, campoDi(d, Campo::nome));
-    return nome.isEmpty() ? cognome : cognome + QStringLiteral("   ") + nome;
+    return daCp1252(testoVoceCp1252(d, record));
 }
 
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record) {

@@ -64,9 +64,14 @@ qint16& contatore(const DescrizioneArchivio& d);
 QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v);
 // A field of a record, trimmed.
 QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
+// The same still in Windows-1252 bytes: the field ends at a zero byte, the spaces at its ends
+// go. A view into `record`.
+QByteArrayView campoGrezzo(QByteArrayView record, const CampoArchivio& c);
 // What the list shows for a record: the payer's surname, three spaces and first name (the
 // surname alone when there is no first name); the first key field of the other two archives.
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
+// The same in Windows-1252 bytes, as the lists keep it.
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record);
 // The key fields of a record, each trimmed.
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
 // The key a list item stands for: a payer's item is split at its first run of three spaces.

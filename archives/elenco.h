@@ -4,19 +4,24 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
-#include <QStringList>
+#include <vector>
 
 // The list of one archive as the slip form shows it: the list texts of its records, in record
-// order or, for the payers, in alphabetical order (precedeAlfabeticamente).
+// order or, for the payers, in alphabetical order (precedeAlfabeticamente). A full archive has
+// 32767 entries, so nothing here is an object per entry: the texts are kept as their
+// Windows-1252 bytes one after the other and the order is an index over them. A text is
+// decoded only when the view asks for a row it shows.
 class ElencoArchivio : public QAbstractListModel {
     Q_OBJECT
 public:
+    using Testi = std::vector<char>;
+
     explicit ElencoArchivio(const DescrizioneArchivio& d, QObject* genitore = nullptr);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
 
-    QString testo(int riga) const { return m_voci.at(riga); }
+    QString testo(int riga) const;
 
     // Fills the list from records 1..counter of the archive file: the placeholder when the
     // counter is 0, nothing when a damaged "impost" gave a negative one. A file that cannot be
@@ -35,8 +40,18 @@ public:
     bool togliRecord(QByteArrayView record, int rigaProbabile = -1);
 
 private:
-    void riempi(QStringList voci);
+    quint32 nuovaVoce(QByteArrayView testo); // appends the text, returns the entry
+    quint32 registraVoce(qsizetype inizio);  // the entry of the text m_testi ends with
+    void riserva(int n);                     // room for n entries
+    QByteArrayView testoDi(quint32 voce) const;
+    bool precede(quint32 a, quint32 b) const;
+    void aggiungiDalRecord(QByteArrayView record);
+    void ordina();
+    void azzera();
 
     const DescrizioneArchivio& m_d;
-    QStringList m_voci;
+    Testi m_testi;                // the texts, Windows-1252, one after the other
+    std::vector<quint32> m_inizi; // entry -> where its text starts; every entry stored, removed
+                                  // ones included, in the order of their texts
+    std::vector<quint32> m_righe; // row -> entry
 };

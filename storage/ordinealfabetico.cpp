@@ -102,34 +102,6 @@ bool precedeAlfabeticamente(const QString& a, const QString& b) {
     return primo != 0 ? primo < 0 : a < b;
 }
 
-void ordinaAlfabeticamente(QStringList& testi) {
-    // The order of precedeAlfabeticamente, with each key computed once rather than at every
-    // comparison (a full payer list is sorted at start-up), all of them in one buffer.
-    QByteArray chiavi;
-    std::vector<qsizetype> inizi;
-    inizi.reserve(std::size_t(testi.size()) + 1);
-    for (const QString& t : testi) {
-        inizi.push_back(chiavi.size());
-        chiavi += chiaveAlfabetica(t);
-    }
-    inizi.push_back(chiavi.size());
-    const auto chiave = [&](std::size_t i) {
-        return QByteArrayView(chiavi).sliced(inizi[i], inizi[i + 1] - inizi[i]);
-    };
-    std::vector<std::size_t> ordine(std::size_t(testi.size()));
-    for (std::size_t i = 0; i < ordine.size(); ++i)
-        ordine[i] = i;
-    std::stable_sort(ordine.begin(), ordine.end(), [&](std::size_t a, std::size_t b) {
-        const int primo = chiave(a).compare(chiave(b));
-        return primo != 0 ? primo < 0 : testi[qsizetype(a)] < testi[qsizetype(b)];
-    });
-    QStringList ordinati;
-    ordinati.reserve(testi.size());
-    for (std::size_t i : ordine)
-        ordinati << std::move(testi[qsizetype(i)]);
-    testi = std::move(ordinati);
-}
-
 void ordinaAllItaliana(QStringList& testi) {
     // Opening an ICU collator costs far more than a sort of a province's names: keep one.
     static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));

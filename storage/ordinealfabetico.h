@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // Two alphabetical orders, and both are meant. The payer list sorts up to 32767 entries at
-// start-up: its order compares keys computed from a fixed table of weights, cheap and the same
-// on every machine. The postal-code finder sorts the few hundred names of one
+// start-up: its order compares keys computed once per entry from a fixed table of weights,
+// cheap and the same on every machine. The postal-code finder sorts the few hundred names of one
 // province at a time with the Italian collator (QCollator), which places the accented letters
 // of place names as an Italian reader expects.
 
@@ -15,11 +15,9 @@
 // and punctuation come before digits and digits before letters, as in a phone book; a plain
 // character comparison would put every lower-case or accented surname after "Zanetti". Texts
 // that are equal this way are ordered by their characters, so the order is total.
-// chiaveAlfabetica is the first level of the comparison.
+// chiaveAlfabetica is the first level of the comparison, computed once per item.
 QByteArray chiaveAlfabetica(const QString& testo);
 bool precedeAlfabeticamente(const QString& a, const QString& b);
-// The texts in that order.
-void ordinaAlfabeticamente(QStringList& testi);
 
 // Italian alphabetical order, accented letters in their natural place ("Forlì" before
 // "Forlimpopoli"), as the two drop-down lists of the finder keep it.
