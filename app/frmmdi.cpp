@@ -302,9 +302,15 @@ bool FrmMDI::avvia() {
     // One copy per data folder: a second one would work from counters the first one changes.
     // A folder where the lock cannot even be made cannot be written by any copy either.
     m_blocco = std::make_unique<BloccoCartellaDati>();
-    if (m_blocco->prendi(percorsoDati()) == BloccoCartellaDati::Stato::giaInUso) {
+    switch (m_blocco->prendi(percorsoDati())) {
+    case BloccoCartellaDati::Stato::giaInUso:
         m_cmdialog.avviso(testoGiaAperto.arg(QDir::toNativeSeparators(percorsoDati())));
         return false;
+    case BloccoCartellaDati::Stato::guasto:
+        m_cmdialog.avviso(testoBloccoGuasto.arg(m_blocco->motivo()));
+        return false;
+    default:
+        break;
     }
     m_frmTemp = new FrmTemp;
     m_frmTemp->mostra();
@@ -315,15 +321,12 @@ bool FrmMDI::avvia() {
         }
     }
 
-    // Stage 2: the archive counters. A failure shows nothing: the counters as they stand go
-    // to "impost2" and start-up goes on with the slip form. If even that cannot be written,
-    // start-up still goes on; the counters in memory are all the program needs from here on.
-    if (!leggiContatori())
-        scriviContatori(NOME_IMPOST2);
-    // Counters that cannot be right (negative, or beyond the records there are) are set to the
-    // records the archives hold. If "impost" cannot be written, every save and deletion checks
-    // it again and refuses, so start-up goes on either way.
-    riparaContatori();
+    // Stage 2: the archive counters. A failure sends the counters as they stand to "impost2"
+    // and start-up goes on with the slip form; counters that cannot be right (negative, beyond
+    // the records there are, missing) are set to the records the archives hold. Whatever file
+    // could not be used is named once the window shows: every save and deletion checks it
+    // again and refuses, so start-up goes on either way.
+    const QStringList inutilizzabili = avviaArchivi();
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(etcStato);
@@ -353,5 +356,7 @@ bool FrmMDI::avvia() {
     m_frmINF->carica({caricaProvince, [this] { chiudiAttesa(); }, caricaElenchi});
     sotto->showMaximized();
     mostraNelloSchermo();
+    if (!inutilizzabili.isEmpty())
+        m_cmdialog.avviso(testoFileInutilizzabili.arg(inutilizzabili.join(u'\n')));
     return true;
 }

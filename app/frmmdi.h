@@ -56,6 +56,15 @@ public:
     inline static const QString testoGiaAperto =
         QStringLiteral("Tarvessi è già aperto su questi dati (cartella %1). Si può usare una sola "
                        "copia del programma alla volta sugli stessi dati: questa si chiude.");
+    // %1: what is wrong with the lock file, naming it.
+    inline static const QString testoBloccoGuasto =
+        QStringLiteral("%1 Tarvessi se ne serve per non lavorare in due copie sugli stessi "
+                       "dati: non può partire finché il file non viene tolto o sistemato.");
+    // %1: the reasons, one a line, each naming its file.
+    inline static const QString testoFileInutilizzabili = QStringLiteral(
+        "All'avvio questi file dei dati non si sono potuti usare:\n\n%1\n\nTarvessi non vi "
+        "scriverà nulla finché non saranno sistemati: salvataggi, cancellazioni e importazioni "
+        "che li riguardano saranno rifiutati, e i loro elenchi possono apparire vuoti.");
     inline static const QString testoErroreAvvio = QStringLiteral(
         "E' stato riscontrato un errore. Manca un file importante. Reinstallare il programma.");
 

@@ -251,7 +251,7 @@ ElencoArchivio* modelloDi(FrmINF& inf, Archivio archivio) {
 
 void ricaricaElenco(FrmINF& inf, Archivio archivio) {
     // An archive that cannot be read leaves its list empty, without a message.
-    modelloDi(inf, archivio)->carica();
+    (void)modelloDi(inf, archivio)->carica();
 }
 
 void caricaElenchi(FrmINF& inf) {

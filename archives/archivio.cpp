@@ -6,12 +6,11 @@
 #include "storage/filerecord.h"
 #include "storage/percorsi.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-
-std::function<bool(PassoArchivio)> sondaArchivi;
 
 namespace {
 
@@ -28,17 +27,20 @@ std::vector<DescrizioneArchivio> costruisciDescrizioni() {
     d[0].archivio = Archivio::esecutori;
     d[0].nomeFile = NOME_ARCHESECUTORI;
     d[0].lunghezzaRecord = 95;
-    d[0].campi = {{Campo::cognome, 0, 24},
-                  {Campo::nome, 24, 24},
-                  {Campo::indirizzo, 48, 24},
-                  {Campo::cap, 72, 5},
-                  {Campo::localita, 77, 18}};
+    d[0].campi = {
+        {Campo::cognome, 0, 24, {QStringLiteral("cognome")}},
+        {Campo::nome, 24, 24, {QStringLiteral("nome")}},
+        {Campo::indirizzo, 48, 24, {QStringLiteral("indirizzo"), QStringLiteral("via")}},
+        {Campo::cap, 72, 5, {QStringLiteral("cap")}},
+        {Campo::localita, 77, 18, {QStringLiteral("località"), QStringLiteral("comune")}}};
     d[0].recordContatore = RECORD_ESECUTORI;
     d[0].contatore = &nEsecutori;
     d[0].ordinato = true;
     d[0].segnaposto = NESSUN_SOGGETTO;
     d[0].obbligatorio = Campo::cognome;
     d[0].chiave = {Campo::cognome, Campo::nome};
+    d[0].nomeElenco = QStringLiteral("elenco di chi esegue");
+    d[0].fileEsportazione = QStringLiteral("esecutori.csv");
     d[0].mancaPerSalvare =
         QStringLiteral("Non è indicato il cognome di chi esegue il bollettino, per cui non è "
                        "possibile inserirlo nella lista.");
@@ -49,17 +51,22 @@ std::vector<DescrizioneArchivio> costruisciDescrizioni() {
         QStringLiteral("Non ci sono soggetti inseriti nell'elenco di chi esegue i bollettini.");
     d[0].domandaCancellazione = CANCELLA_SOGGETTO;
     d[0].maiSalvato = SOGGETTO_MAI_SALVATO;
+    d[0].mancaChiaveNelFile = QStringLiteral("manca il cognome");
 
     d[1].archivio = Archivio::intestati;
     d[1].nomeFile = NOME_ARCHINTESTATI;
     d[1].lunghezzaRecord = 80;
-    d[1].campi = {{Campo::conto, 0, 12}, {Campo::intestato1, 12, 34}, {Campo::intestato2, 46, 34}};
+    d[1].campi = {{Campo::conto, 0, 12, {QStringLiteral("conto")}},
+                  {Campo::intestato1, 12, 34, {QStringLiteral("intestato1")}},
+                  {Campo::intestato2, 46, 34, {QStringLiteral("intestato2")}}};
     d[1].recordContatore = RECORD_INTESTATI;
     d[1].contatore = &nIntestati;
     d[1].ordinato = false;
     d[1].segnaposto = NESSUN_SOGGETTO;
     d[1].obbligatorio = Campo::intestato1;
     d[1].chiave = {Campo::intestato1};
+    d[1].nomeElenco = QStringLiteral("elenco intestati");
+    d[1].fileEsportazione = QStringLiteral("intestati.csv");
     d[1].mancaPerSalvare = QStringLiteral(
         "Non è indicato nessun intestato, per cui non è possibile inserirlo nella lista. Si "
         "ricorda che deve essere riempita la prima riga dell'intestatario.");
@@ -71,17 +78,21 @@ std::vector<DescrizioneArchivio> costruisciDescrizioni() {
         QStringLiteral("Non ci sono soggetti inseriti nell'elenco degli intestati.");
     d[1].domandaCancellazione = CANCELLA_SOGGETTO;
     d[1].maiSalvato = SOGGETTO_MAI_SALVATO;
+    d[1].mancaChiaveNelFile = QStringLiteral("manca la prima riga dell'intestatario (intestato1)");
 
     d[2].archivio = Archivio::causali;
     d[2].nomeFile = NOME_ARCHCAUSALI;
     d[2].lunghezzaRecord = 160;
-    d[2].campi = {{Campo::causale1, 0, 80}, {Campo::causale2, 80, 80}};
+    d[2].campi = {{Campo::causale1, 0, 80, {QStringLiteral("causale1")}},
+                  {Campo::causale2, 80, 80, {QStringLiteral("causale2")}}};
     d[2].recordContatore = RECORD_CAUSALI;
     d[2].contatore = &nCausali;
     d[2].ordinato = false;
     d[2].segnaposto = QStringLiteral("Nessuna causale in elenco.");
     d[2].obbligatorio = Campo::causale1;
     d[2].chiave = {Campo::causale1};
+    d[2].nomeElenco = QStringLiteral("elenco causali");
+    d[2].fileEsportazione = QStringLiteral("causali.csv");
     d[2].mancaPerSalvare = QStringLiteral(
         "Non è indicata nessuna causale, per cui non è possibile inserirla nella lista. Si "
         "ricorda che deve essere riempita la prima riga.");
@@ -94,6 +105,7 @@ std::vector<DescrizioneArchivio> costruisciDescrizioni() {
     d[2].domandaCancellazione = QStringLiteral("Sei sicuro di voler cancellare la causale?");
     d[2].maiSalvato =
         QStringLiteral("Il nome della causale da cancellare non è mai stato salvato nell'elenco");
+    d[2].mancaChiaveNelFile = QStringLiteral("manca la prima riga della causale (causale1)");
     return d;
 }
 
@@ -102,51 +114,17 @@ const CampoArchivio& campoDi(const DescrizioneArchivio& d, Campo c) {
                          [c](const CampoArchivio& ca) { return ca.campo == c; });
 }
 
-bool passo(PassoArchivio p) {
-    return !sondaArchivi || sondaArchivi(p);
-}
-
-Esito simulato() {
-    return Esito::errore(QStringLiteral("errore simulato"));
-}
-
-// Writes `dati` as the whole of a new "canc" and forces it to disk, so that a rename can never
-// put a half-written file in the archive's place. "canc" is made anew each time: whatever has
-// that name (an old "canc", a symbolic link to another file) is removed, never written through.
-Esito scriviCanc(const QByteArray& dati) {
-    const QString percorso = percorsoFile(NOME_CANC);
-    Descrittore canc;
-    if (Esito e = creaNuovo(percorso, canc); !e)
-        return e;
-    if (Esito e = scriviIn(canc.fd(), percorso, dati.constData(), dati.size(), 0); !e)
-        return e;
-    if (Esito e = sincronizza(canc.fd(), percorso); !e)
-        return e;
-    return canc.chiudi(percorso);
-}
-
-// One rename puts "canc" in the archive's place: there is no moment without an archive file.
-Esito rinominaCanc(const DescrizioneArchivio& d) {
-    if (!passo(PassoArchivio::rinominaCanc))
-        return simulato();
-    return rinomina(percorsoFile(NOME_CANC), percorsoFile(d.nomeFile));
-}
-
 } // namespace
 
 Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore) {
-    if (!passo(PassoArchivio::scriviContatore))
-        return simulato();
     return scriviContatore(d.recordContatore, valore);
 }
 
 Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) {
-    Esito e = scriviCanc(dati);
-    if (e)
-        e = rinominaCanc(d);
-    if (!e)
-        elimina(percorsoFile(NOME_CANC)); // a file or a link only: a directory in the way stays
-    return e;
+    // Written whole to "canc", made anew (whatever had that name, an old "canc" or a symbolic
+    // link to another file, is removed, never written through), synced, then renamed over the
+    // archive in one step: there is no moment without an archive file, nor with half of one.
+    return sostituisciFile(percorsoFile(d.nomeFile), dati, percorsoFile(NOME_CANC));
 }
 
 const DescrizioneArchivio& descrizione(Archivio a) {
@@ -171,30 +149,42 @@ QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v) {
     return record;
 }
 
-QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
-    // The same text as senzaSpazi(leggiTesto(...)), decoded once: the field ends at a zero byte,
-    // and the byte 0x20 is the only one that decodes to a space, so trimming the bytes first
-    // trims the text. The lists decode every record of an archive this way.
+QByteArrayView campoGrezzo(QByteArrayView record, const CampoArchivio& c) {
+    if (record.size() <= c.posizione)
+        return {};
     QByteArrayView campo =
-        record.size() > c.posizione
-            ? record.sliced(c.posizione,
-                            std::min<qsizetype>(c.larghezza, record.size() - c.posizione))
-            : QByteArrayView();
+        record.sliced(c.posizione, std::min<qsizetype>(c.larghezza, record.size() - c.posizione));
     if (const qsizetype zero = campo.indexOf('\0'); zero >= 0)
         campo.truncate(zero);
     while (!campo.isEmpty() && campo.front() == ' ')
         campo = campo.sliced(1);
     while (!campo.isEmpty() && campo.back() == ' ')
         campo.chop(1);
-    return daCp1252(QByteArray::fromRawData(campo.data(), campo.size()));
+    return campo;
+}
+
+QString valoreCampo(QByteArrayView record, const CampoArchivio& c) {
+    // The same text as senzaSpazi(leggiTesto(...)), decoded once: the byte 0x20 is the only one
+    // that decodes to a space, so trimming the bytes first trims the text.
+    const QByteArrayView campo = campoGrezzo(record, c);
+    return daCp1252(campo.data(), campo.size());
+}
+
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record) {
+    if (d.archivio != Archivio::esecutori)
+        return campoGrezzo(record, campoDi(d, d.obbligatorio)).toByteArray();
+    const QByteArrayView cognome = campoGrezzo(record, campoDi(d, Campo::cognome));
+    const QByteArrayView nome = campoGrezzo(record, campoDi(d, Campo::nome));
+    QByteArray testo;
+    testo.reserve(cognome.size() + 3 + nome.size());
+    testo.append(cognome);
+    if (!nome.isEmpty())
+        testo.append("   ").append(nome);
+    return testo;
 }
 
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record) {
-    if (d.archivio != Archivio::esecutori)
-        return valoreCampo(record, campoDi(d, d.obbligatorio));
-    const QString cognome = valoreCampo(record, campoDi(d, Campo::cognome));
-    const QString nome = valoreCampo(record, campoDi(d, Campo::nome));
-    return nome.isEmpty() ? cognome : cognome + QStringLiteral("   ") + nome;
+    return daCp1252(testoVoceCp1252(d, record));
 }
 
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record) {
@@ -253,13 +243,19 @@ Esito recordNelFile(const DescrizioneArchivio& d, qint64& quanti) {
 // be readable and writable, not negative, and no larger than the records the archive holds.
 // The check runs before anything is written, so a refusal changes nothing on disk.
 Esito contatoreDaScrivere(const DescrizioneArchivio& d, qint16& valore) {
-    if (Esito e = leggiContatore(d.recordContatore, valore); !e)
+    bool scritto = false;
+    if (Esito e = leggiContatore(d.recordContatore, valore, &scritto); !e)
         return contatoreInaffidabile(d, e.motivo);
     if (valore < 0)
         return contatoreInaffidabile(d, QStringLiteral("è negativo (%1)").arg(valore));
     qint64 presenti = 0;
     if (Esito e = recordNelFile(d, presenti); !e)
         return e;
+    // A counter missing from the file reads as 0: the next entry would go over the first one.
+    if (!scritto && presenti > 0)
+        return contatoreInaffidabile(d, QStringLiteral("manca, ma \"%1\" contiene %2 voci")
+                                            .arg(percorsoFile(d.nomeFile))
+                                            .arg(presenti));
     if (valore > presenti)
         return contatoreInaffidabile(d, QStringLiteral("dice %1, ma \"%2\" contiene %3 voci")
                                             .arg(valore)
@@ -381,29 +377,60 @@ Esito rileggiContatore(const DescrizioneArchivio& d, bool& cambiato) {
     return Esito::riuscito();
 }
 
-Esito riparaContatori() {
-    Esito primo;
+QStringList riparaContatori(const std::array<bool, 3>& presenti) {
+    QStringList problemi;
     for (Archivio a : tuttiGliArchivi()) {
         const DescrizioneArchivio& d = descrizione(a);
         // The file's length counts nothing anywhere else: the counter alone says which records
         // are entries. Here it is the only witness left when the counter is impossible: a
-        // negative value, or one above the records there are, which a deletion interrupted
-        // between its rename and its counter leaves behind. Such a counter would hide every
-        // entry, or show blank items that no command can remove.
-        qint64 presenti = 0;
-        if (Esito e = recordNelFile(d, presenti); !e) {
-            if (primo)
-                primo = e;
+        // negative value, one above the records there are (which a deletion interrupted
+        // between its rename and its counter leaves behind), or none at all in "impost". Such a
+        // counter would hide every entry, show blank items that no command can remove, or let
+        // the next save write over the first entry.
+        qint64 record = 0;
+        if (Esito e = recordNelFile(d, record); !e) {
+            problemi << e.motivo;
             continue;
         }
         const qint16 prima = contatore(d);
-        if (prima >= 0 && prima <= presenti)
+        const bool manca = !presenti[std::size_t(d.recordContatore - 1)];
+        if (prima >= 0 && prima <= record && !(manca && prima != record))
             continue;
-        contatore(d) = static_cast<qint16>(std::min<qint64>(presenti, MAX_VOCI));
-        if (Esito e = scriviContatoreDi(d, contatore(d)); !e && primo)
-            primo = e;
+        contatore(d) = static_cast<qint16>(std::min<qint64>(record, MAX_VOCI));
+        if (Esito e = scriviContatoreDi(d, contatore(d)); !e)
+            problemi << e.motivo;
     }
-    return primo;
+    return problemi;
+}
+
+namespace {
+
+// What a killed run may leave in the data folder: "canc", and a new file that had its name for
+// the instant before its rename. Neither is ever read, and no later operation needs them.
+void togliAvanzi() {
+    const QDir cartella(percorsoDati());
+    for (const QFileInfo& f : cartella.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.isDir() || (f.fileName() != NOME_CANC.mid(1) && !eNomeTemporaneo(f.fileName())))
+            continue;
+        (void)elimina(f.filePath());
+    }
+}
+
+} // namespace
+
+QStringList avviaArchivi() {
+    QStringList problemi;
+    std::array<bool, 3> presenti{true, true, true};
+    if (Esito e = leggiContatori(&presenti); !e) {
+        problemi << e.motivo;
+        // Start-up's fallback: the counters as they stand go to "impost2", never read. The
+        // counters not read stay as they are; nothing is written to "impost" after this.
+        (void)scriviContatori(NOME_IMPOST2);
+        presenti = {true, true, true};
+    }
+    problemi << riparaContatori(presenti);
+    togliAvanzi();
+    return problemi;
 }
 
 Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento& v) {
@@ -423,7 +450,7 @@ Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento&
         e = archivio.sincronizza();
     if (!e) {
         // The entry stays as it was for every reader, as the message will say.
-        archivio.scrivi(posizione, prima);
+        (void)archivio.scrivi(posizione, prima);
         return e;
     }
     return archivio.chiudi();
@@ -448,9 +475,9 @@ Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v) {
     // What a failed save leaves is taken away again, so that "not saved" is the whole truth.
     const auto annulla = [&](const Esito& e) {
         if (!archivio.aperto())
-            archivio.apri(percorsoFile(d.nomeFile), d.lunghezzaRecord);
+            (void)archivio.apri(percorsoFile(d.nomeFile), d.lunghezzaRecord);
         if (archivio.aperto() && lunghezza < qint64(nuovo) * d.lunghezzaRecord)
-            archivio.tronca(lunghezza);
+            (void)archivio.tronca(lunghezza);
         return e;
     };
     if (Esito e = archivio.scrivi(nuovo, componiRecord(d, v)); !e)
@@ -467,16 +494,46 @@ Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v) {
 
 EsitoCancellazione rimpiazzaArchivio(const DescrizioneArchivio& d, const QByteArray& nuovo,
                                      qint16 nuovoContatore, const QByteArray& vecchio) {
-    if (Esito e = sostituisciArchivio(d, nuovo); !e)
-        return {EsitoCancellazione::nonFatta, e.motivo};
-    if (Esito e = scriviContatoreDi(d, nuovoContatore); !e) {
-        // "impost" still holds the old counter: put the old archive back so that the two agree.
-        if (sostituisciArchivio(d, vecchio))
+    const qint16 vecchioContatore = contatore(d);
+    if (nuovoContatore <= vecchioContatore) {
+        if (Esito e = sostituisciArchivio(d, nuovo); !e)
             return {EsitoCancellazione::nonFatta, e.motivo};
-        // Nothing more can be done on disk; memory follows the archive file, which is what the
-        // list is built from. The next start-up brings the counter in line with the file.
+        if (Esito e = scriviContatoreDi(d, nuovoContatore); !e) {
+            // "impost" still holds the old counter: put the old archive back so that the two
+            // agree.
+            if (sostituisciArchivio(d, vecchio))
+                return {EsitoCancellazione::nonFatta, e.motivo};
+            // Nothing more can be done on disk; memory follows the archive file, which is what
+            // the list is built from. The next start-up brings the counter in line with the file.
+            contatore(d) = nuovoContatore;
+            return {EsitoCancellazione::fattaInParte, e.motivo};
+        }
         contatore(d) = nuovoContatore;
-        return {EsitoCancellazione::fattaInParte, e.motivo};
+        return {};
+    }
+
+    // Longer: the old file must hold no record past its counter, or the new counter would make
+    // it an entry until the rename. Such records are never read; only the counter's are kept.
+    const qint64 tenuti = qint64(std::max<qint16>(vecchioContatore, 0)) * d.lunghezzaRecord;
+    if (vecchio.size() > tenuti) {
+        FileRecord file;
+        Esito e = apriFileDati(file, d.nomeFile, d.lunghezzaRecord);
+        if (e)
+            e = file.tronca(tenuti);
+        if (e)
+            e = file.sincronizza();
+        if (e)
+            e = file.chiudi();
+        if (!e)
+            return {EsitoCancellazione::nonFatta, e.motivo};
+    }
+    if (Esito e = scriviContatoreDi(d, nuovoContatore); !e)
+        return {EsitoCancellazione::nonFatta, e.motivo};
+    if (Esito e = sostituisciArchivio(d, nuovo); !e) {
+        // Back to the old counter. Should that fail too, "impost" counts records the old file
+        // does not have: every write checks it and refuses, and start-up sets it back to them.
+        (void)scriviContatoreDi(d, vecchioContatore);
+        return {EsitoCancellazione::nonFatta, e.motivo};
     }
     contatore(d) = nuovoContatore;
     return {};
@@ -497,7 +554,7 @@ EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ric
     const auto rimasti = static_cast<qint16>(n - 1);
     EsitoCancellazione esito = rimpiazzaArchivio(d, nuovo, rimasti, ricerca.blocco);
     if (esito.stato == EsitoCancellazione::fatta && rimasti == 0)
-        elimina(percorsoFile(d.nomeFile)); // an empty file holds no entry either
+        (void)elimina(percorsoFile(d.nomeFile)); // an empty file holds no entry either
     return esito;
 }
 
@@ -506,6 +563,11 @@ EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d) {
     const qint16 prima = contatore(d);
     if (prima == 0 && !QFileInfo::exists(percorso) && !QFileInfo(percorso).isSymLink())
         return {EsitoCancellazione::nienteDaFare, {}};
+    // An archive in the place of which there is a pipe, a folder or a device is not ours to
+    // remove: it is left as the start-up message described it.
+    qint64 record = 0;
+    if (Esito e = recordNelFile(d, record); !e)
+        return {EsitoCancellazione::nonFatta, e.motivo};
 
     if (Esito e = scriviContatoreDi(d, 0); !e)
         return {EsitoCancellazione::nonFatta, e.motivo};
@@ -517,7 +579,7 @@ EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d) {
         contatore(d) = 0;
         return {EsitoCancellazione::fattaInParte, e.motivo};
     }
-    sincronizzaCartella(percorsoDati());
+    (void)sincronizzaCartella(percorsoDati());
     contatore(d) = 0;
     return {};
 }

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct CampoArchivio {
     Campo campo;
     int posizione;
     int larghezza;
+    // The names of its column in a spreadsheet file: the export writes the first, an import
+    // takes any of them, whatever their case and accents.
+    QStringList colonne;
 };
 
 struct DescrizioneArchivio {
@@ -32,8 +36,11 @@ struct DescrizioneArchivio {
     qint16* contatore;                // nEsecutori, nIntestati or nCausali
     bool ordinato;                    // the list sorts its items
     QString segnaposto;               // the only item while the archive is empty
-    Campo obbligatorio;               // must not be empty to save or delete
+    Campo obbligatorio;               // must not be empty to save or delete; the key column
+                                      // of a spreadsheet file
     std::vector<Campo> chiave;        // identifies an entry when saving and deleting
+    QString nomeElenco;               // "elenco di chi esegue", as messages name the list
+    QString fileEsportazione;         // the file name the export proposes
 
     // Saving.
     QString mancaPerSalvare;
@@ -43,6 +50,8 @@ struct DescrizioneArchivio {
     QString archivioVuoto;
     QString domandaCancellazione;
     QString maiSalvato;
+    // Importing: a row of the file without the key.
+    QString mancaChiaveNelFile;
 };
 
 inline constexpr int MAX_VOCI = 32767; // the largest value a 16-bit counter holds
@@ -56,9 +65,14 @@ qint16& contatore(const DescrizioneArchivio& d);
 QByteArray componiRecord(const DescrizioneArchivio& d, const Versamento& v);
 // A field of a record, trimmed.
 QString valoreCampo(QByteArrayView record, const CampoArchivio& c);
+// The same still in Windows-1252 bytes: the field ends at a zero byte, the spaces at its ends
+// go. A view into `record`.
+QByteArrayView campoGrezzo(QByteArrayView record, const CampoArchivio& c);
 // What the list shows for a record: the payer's surname, three spaces and first name (the
 // surname alone when there is no first name); the first key field of the other two archives.
 QString testoVoce(const DescrizioneArchivio& d, QByteArrayView record);
+// The same in Windows-1252 bytes, as the lists keep it.
+QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record);
 // The key fields of a record, each trimmed.
 QStringList chiaveRecord(const DescrizioneArchivio& d, QByteArrayView record);
 // The key a list item stands for: a payer's item is split at its first run of three spaces.
@@ -103,10 +117,18 @@ Esito trovaVoce(const DescrizioneArchivio& d, const QString& testo, QByteArray& 
 Esito rileggiContatore(const DescrizioneArchivio& d, bool& cambiato);
 
 // Start-up, after the counters are read: a counter that is negative or larger than the whole
-// records of its archive is set to that number of records, in memory and in "impost". Returns
-// the first failure; the counters in memory are repaired even when "impost" cannot be written,
-// and every later write checks "impost" again.
-Esito riparaContatori();
+// records of its archive, or missing from "impost" (`presenti`, from leggiContatori), is set to
+// that number of records, in memory and in "impost". Returns each failure; the counters in
+// memory are repaired even when "impost" cannot be written, and every later write checks
+// "impost" again.
+QStringList riparaContatori(const std::array<bool, 3>& presenti = {true, true, true});
+
+// The archives' part of start-up, in one place for the program and for whatever checks what a
+// start-up finds: the counters read (or, when "impost" cannot be read, written to "impost2"),
+// repaired, and the scratch files a killed run may have left ("canc", a new file not yet renamed
+// into place) removed. Returns why each data file that could not be used failed, each reason
+// naming its file; from then on nothing is written to those files.
+QStringList avviaArchivi();
 
 // The write operations below check the counter on disk first (as rileggiContatore does) and
 // refuse, changing nothing, when it is not the one in memory.
@@ -134,11 +156,16 @@ struct EsitoCancellazione {
     QString motivo;
 };
 
-// Puts `nuovo` (whole records) in the archive file's place and then `nuovoContatore` into
-// "impost" and memory. The new archive is written completely to "canc", synced to disk, and
-// only then renamed over the archive in one step: at every moment the archive file is either
-// the old one or the new one. If the counter cannot be written the old archive, `vecchio`, is
-// put back the same way. The caller checks the counter on disk first (rileggiContatore).
+// Puts `nuovo` (whole records) in the archive file's place and `nuovoContatore` into "impost"
+// and memory, so that a kill at any instant leaves the old entries or the new ones, never a mix.
+// The new archive is written completely to "canc", synced to disk, and renamed over the archive
+// in one step. The order of the rename and the counter follows the length: a shorter (or
+// equal) archive is renamed in first, then its counter written; for a longer one the records
+// past the old counter are cut from the old file first and the new counter written before the
+// rename, so that until the rename the counter is above the records there are, which start-up
+// sets back to them: the old entries. If the second step fails the first is undone (the old
+// archive, `vecchio`, put back the same way, or the old counter). The caller checks the counter
+// on disk first (rileggiContatore).
 EsitoCancellazione rimpiazzaArchivio(const DescrizioneArchivio& d, const QByteArray& nuovo,
                                      qint16 nuovoContatore, const QByteArray& vecchio);
 
@@ -155,11 +182,6 @@ Esito scriviContatoreDi(const DescrizioneArchivio& d, qint16 valore);
 EsitoCancellazione cancellaVoce(const DescrizioneArchivio& d, const Ricerca& ricerca);
 
 // Empties the archive: counter 0 in "impost" first, then the file goes. A crash in between
-// leaves a consistent empty archive (records beyond the counter are never read).
+// leaves a consistent empty archive (records beyond the counter are never read). Refused,
+// changing nothing, when the archive is there but is not a file the program can read.
 EsitoCancellazione cancellaArchivio(const DescrizioneArchivio& d);
-
-// For tests: called before the steps below; returning false makes the step fail as a failing
-// file system would. A test can also copy the data directory at that moment, which is what a
-// crash there would leave behind.
-enum class PassoArchivio { rinominaCanc, scriviContatore };
-extern std::function<bool(PassoArchivio)> sondaArchivi;

@@ -9,27 +9,6 @@
 
 namespace {
 
-// A field of a record as valoreCampo reads it, still in bytes: it ends at a zero byte, and
-// the spaces at its ends go.
-QByteArrayView campoNudo(QByteArrayView record, const CampoArchivio& c) {
-    if (record.size() <= c.posizione)
-        return {};
-    QByteArrayView campo =
-        record.sliced(c.posizione, std::min<qsizetype>(c.larghezza, record.size() - c.posizione));
-    if (const qsizetype zero = campo.indexOf('\0'); zero >= 0)
-        campo.truncate(zero);
-    while (!campo.isEmpty() && campo.front() == ' ')
-        campo = campo.sliced(1);
-    while (!campo.isEmpty() && campo.back() == ' ')
-        campo.chop(1);
-    return campo;
-}
-
-const CampoArchivio& campoDi(const DescrizioneArchivio& d, Campo c) {
-    return *std::find_if(d.campi.begin(), d.campi.end(),
-                         [c](const CampoArchivio& ca) { return ca.campo == c; });
-}
-
 // Each byte of Windows-1252 decodes to one character, and chiaveAlfabetica is the keys of the
 // characters one after the other: a table of 256 entries gives the key of a text in bytes, and
 // another its characters for the final tie-break.
@@ -56,44 +35,23 @@ const TabellaByte& tabella() {
     return t;
 }
 
-void accoda(QByteArray& testo, QByteArrayView pezzo) {
-    testo.append(pezzo);
-}
-
 void accoda(ElencoArchivio::Testi& testo, QByteArrayView pezzo) {
     testo.insert(testo.end(), pezzo.begin(), pezzo.end());
 }
 
-// Appends the list text of a record to `testo`.
-template <class Testo>
-void aggiungiTestoVoce(const DescrizioneArchivio& d, QByteArrayView record, Testo& testo) {
-    if (d.archivio != Archivio::esecutori) {
-        accoda(testo, campoNudo(record, campoDi(d, d.obbligatorio)));
-        return;
-    }
-    const QByteArrayView cognome = campoNudo(record, campoDi(d, Campo::cognome));
-    const QByteArrayView nome = campoNudo(record, campoDi(d, Campo::nome));
-    accoda(testo, cognome);
-    if (!nome.isEmpty()) {
-        accoda(testo, "   ");
-        accoda(testo, nome);
-    }
-}
-
 // The longest list text a record of the archive gives.
 qsizetype testoMassimo(const DescrizioneArchivio& d) {
+    const auto larghezza = [&d](Campo c) {
+        return std::find_if(d.campi.begin(), d.campi.end(),
+                            [c](const CampoArchivio& ca) { return ca.campo == c; })
+            ->larghezza;
+    };
     if (d.archivio != Archivio::esecutori)
-        return campoDi(d, d.obbligatorio).larghezza;
-    return campoDi(d, Campo::cognome).larghezza + 3 + campoDi(d, Campo::nome).larghezza;
+        return larghezza(d.obbligatorio);
+    return larghezza(Campo::cognome) + 3 + larghezza(Campo::nome);
 }
 
 } // namespace
-
-QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record) {
-    QByteArray testo;
-    aggiungiTestoVoce(d, record, testo);
-    return testo;
-}
 
 ElencoArchivio::ElencoArchivio(const DescrizioneArchivio& d, QObject* genitore)
     : QAbstractListModel(genitore), m_d(d) {}
@@ -206,9 +164,7 @@ void ElencoArchivio::azzera() {
 }
 
 void ElencoArchivio::aggiungiDalRecord(QByteArrayView record) {
-    const qsizetype inizio = qsizetype(m_testi.size());
-    aggiungiTestoVoce(m_d, record, m_testi);
-    m_righe.push_back(registraVoce(inizio));
+    m_righe.push_back(nuovaVoce(testoVoceCp1252(m_d, record)));
 }
 
 void ElencoArchivio::ordina() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "archives/archivio.h"
-#include "storage/memoriagrande.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -15,8 +14,7 @@
 class ElencoArchivio : public QAbstractListModel {
     Q_OBJECT
 public:
-    // A full archive's texts are a few hundred kilobytes: they go in the big tables' memory.
-    using Testi = std::vector<char, AllocatoreGrande<char>>;
+    using Testi = std::vector<char>;
 
     explicit ElencoArchivio(const DescrizioneArchivio& d, QObject* genitore = nullptr);
 
@@ -57,6 +55,3 @@ private:
                                   // ones included, in the order of their texts
     std::vector<quint32> m_righe; // row -> entry
 };
-
-// The text the list shows for a record, in Windows-1252 (testoVoce without the decoding).
-QByteArray testoVoceCp1252(const DescrizioneArchivio& d, QByteArrayView record);

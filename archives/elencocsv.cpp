@@ -1,5 +1,6 @@
 #include "archives/elencocsv.h"
 
+#include "slip/campi.h"
 #include "storage/codifica.h"
 #include "storage/csv.h"
 #include "storage/disco.h"
@@ -8,78 +9,45 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
-QList<ColonnaCsv> colonneDi(Archivio a) {
-    switch (a) {
-    case Archivio::esecutori:
-        return {{Campo::cognome, {QStringLiteral("cognome")}},
-                {Campo::nome, {QStringLiteral("nome")}},
-                {Campo::indirizzo, {QStringLiteral("indirizzo"), QStringLiteral("via")}},
-                {Campo::cap, {QStringLiteral("cap")}},
-                {Campo::localita, {QStringLiteral("località"), QStringLiteral("comune")}}};
-    case Archivio::intestati:
-        return {{Campo::conto, {QStringLiteral("conto")}},
-                {Campo::intestato1, {QStringLiteral("intestato1")}},
-                {Campo::intestato2, {QStringLiteral("intestato2")}}};
-    case Archivio::causali:
-        return {{Campo::causale1, {QStringLiteral("causale1")}},
-                {Campo::causale2, {QStringLiteral("causale2")}}};
-    }
-    return {};
+// A value a spreadsheet would take for a formula, or a link: OWASP's list of the characters
+// that start one. A value that begins with "'" before such a value is one too, so that the
+// "'" the export puts before it can always be taken away again without ambiguity.
+bool sembraFormula(QStringView valore) {
+    if (valore.isEmpty())
+        return false;
+    const QChar c = valore.front();
+    if (c == u'\'')
+        return sembraFormula(valore.sliced(1));
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
-QString mancaChiave(Archivio a) {
-    switch (a) {
-    case Archivio::esecutori:
-        return QStringLiteral("manca il cognome");
-    case Archivio::intestati:
-        return QStringLiteral("manca la prima riga dell'intestatario (intestato1)");
-    case Archivio::causali:
-        return QStringLiteral("manca la prima riga della causale (causale1)");
-    }
-    return {};
+QString perFoglio(const QString& valore) {
+    return sembraFormula(valore) ? QLatin1Char('\'') + valore : valore;
 }
 
-// A value as a slip field holds it: one line, no spaces at its ends.
-QString pulito(const QString& valore) {
-    QString v = valore;
-    for (QChar& c : v)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u' ';
-    return senzaSpazi(v);
+QString dalFoglio(const QString& valore) {
+    return valore.startsWith(u'\'') && sembraFormula(QStringView(valore).sliced(1)) ? valore.mid(1)
+                                                                                    : valore;
 }
 
-// The places, in the stored text, of characters that Windows-1252 cannot hold.
-QList<int> nonRappresentabili(const QString& valore, const QByteArray& memorizzato) {
-    QList<int> posti;
-    int k = 0;
-    for (char32_t c : QStringView(valore).toUcs4()) {
-        if (k >= memorizzato.size())
-            break;
-        if (memorizzato[k] == '?' && c != U'?')
-            posti << k;
-        ++k;
-    }
-    return posti;
+QString tra(const QString& testo) {
+    return QStringLiteral("«%1»").arg(testo);
 }
 
-const CampoArchivio& campoArchivio(const DescrizioneArchivio& d, Campo c) {
-    for (const CampoArchivio& ca : d.campi)
-        if (ca.campo == c)
-            return ca;
-    return d.campi.front();
+// The reasons of the bad values of one row, in column order.
+QString valoriNonAmmessi(const DescrizioneArchivio& d, const QStringList& valori) {
+    QStringList motivi;
+    for (std::size_t c = 0; c < d.campi.size(); ++c)
+        if (const QString m = valoreNonAmmesso(d.campi[c], valori[qsizetype(c)]); !m.isEmpty())
+            motivi << m;
+    return motivi.join(QStringLiteral("; "));
 }
 
 } // namespace
-
-const QList<ColonnaCsv>& colonneCsv(Archivio a) {
-    static const QList<ColonnaCsv> colonne[3] = {colonneDi(Archivio::esecutori),
-                                                 colonneDi(Archivio::intestati),
-                                                 colonneDi(Archivio::causali)};
-    return colonne[static_cast<int>(a)];
-}
 
 QString nomeColonnaNormale(const QString& nome) {
     QString normale;
@@ -89,29 +57,73 @@ QString nomeColonnaNormale(const QString& nome) {
     return normale;
 }
 
+QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore) {
+    const DatiCampo& casella = datiCampo(campo.campo);
+    const QString nome = campo.colonne.front();
+    const int massimo = casella.lunghezzaMassima > 0
+                            ? std::min(casella.lunghezzaMassima, campo.larghezza)
+                            : campo.larghezza;
+    // Characters, not UTF-16 units: a character beyond the BMP is one character (and refused).
+    qsizetype caratteri = 0;
+    for (qsizetype i = 0; i < valore.size(); ++i, ++caratteri)
+        if (valore[i].isHighSurrogate() && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
+            ++i;
+    if (caratteri > massimo)
+        return QStringLiteral("%1 ha %2%3 caratteri, al massimo %4")
+            .arg(nome, caratteri > MAX_CARATTERI_CAMPO ? QStringLiteral("più di ") : QString())
+            .arg(std::min(caratteri, MAX_CARATTERI_CAMPO))
+            .arg(massimo);
+    for (qsizetype i = 0; i < valore.size(); ++i) {
+        char32_t c = valore[i].unicode();
+        if (valore[i].isHighSurrogate() && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(valore[i], valore[i + 1]);
+        const auto carattere = [c] { return tra(QString::fromUcs4(&c, 1)); };
+        if (c < 0x20 || c == 0x7F)
+            return QStringLiteral("%1: %2 va a capo o contiene un carattere di controllo")
+                .arg(nome, tra(valore));
+        // ASCII is its own code in Windows-1252; the rest asks the code page.
+        const std::optional<int> codice = c < 0x80 ? std::optional<int>(int(c)) : codiceCp1252(c);
+        if (!codice)
+            return QStringLiteral("%1: %2 contiene %3, un carattere che i file di Tarvessi non "
+                                  "possono contenere")
+                .arg(nome, tra(valore), carattere());
+        if (!passaFiltro(casella.filtro, *codice))
+            return casella.filtro == Filtro::cifre
+                       ? QStringLiteral("%1: %2 contiene %3, ma vi vanno solo cifre")
+                             .arg(nome, tra(valore), carattere())
+                       : QStringLiteral("%1: %2 contiene %3, che nel modulo non si può scrivere")
+                             .arg(nome, tra(valore), carattere());
+    }
+    return {};
+}
+
 Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano) {
     piano = {};
     piano.archivio = a;
     const DescrizioneArchivio& d = descrizione(a);
-    const QList<ColonnaCsv>& colonne = colonneCsv(a);
 
-    const TabellaCsv tabella = leggiCsv(decodificaTesto(contenuto));
-    piano.separatore = tabella.separatore;
-    if (tabella.righe.isEmpty())
+    Codifica codifica = Codifica::utf8;
+    if (Esito e = codificaTabella(contenuto, codifica); !e)
+        return e;
+    LettoreCsv lettore(contenuto, codifica);
+    piano.separatore = lettore.separatore();
+    constexpr int MAX_COLONNE = 1000; // of the header: names beyond are not looked at
+    lettore.limitaCampi(MAX_COLONNE);
+    RigaCsv intestazione;
+    if (!lettore.prossima(intestazione))
         return Esito::errore(QStringLiteral("Il file è vuoto."));
-    const RigaCsv& intestazione = tabella.righe.front();
     if (!intestazione.errore.isEmpty())
         return Esito::errore(QStringLiteral("La prima riga del file (riga %1) non si legge: %2.")
                                  .arg(intestazione.linea)
                                  .arg(intestazione.errore));
 
     // Which column of the file holds each field; -1 for a field the file does not have.
-    QList<int> colonnaDi(colonne.size(), -1);
+    std::vector<int> colonnaDi(d.campi.size(), -1);
     for (qsizetype i = 0; i < intestazione.campi.size(); ++i) {
         const QString nome = nomeColonnaNormale(intestazione.campi[i]);
         bool presa = false;
-        for (qsizetype c = 0; c < colonne.size() && !presa; ++c) {
-            for (const QString& accettato : colonne[c].nomi) {
+        for (std::size_t c = 0; c < d.campi.size() && !presa; ++c) {
+            for (const QString& accettato : d.campi[c].colonne) {
                 if (nome == nomeColonnaNormale(accettato) && colonnaDi[c] < 0) {
                     colonnaDi[c] = int(i);
                     presa = true;
@@ -122,18 +134,20 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
         if (!presa && !senzaSpazi(intestazione.campi[i]).isEmpty())
             piano.colonneIgnorate << senzaSpazi(intestazione.campi[i]);
     }
-    qsizetype obbligatoria = 0;
-    while (colonne[obbligatoria].campo != d.obbligatorio)
-        ++obbligatoria;
-    if (colonnaDi[obbligatoria] < 0) {
+    std::size_t chiave = 0;
+    while (d.campi[chiave].campo != d.obbligatorio)
+        ++chiave;
+    if (colonnaDi[chiave] < 0) {
         QStringList nomi;
-        for (const ColonnaCsv& c : colonne)
-            nomi << c.nomi.front();
+        for (const CampoArchivio& c : d.campi)
+            nomi << c.colonne.front();
         return Esito::errore(
             QStringLiteral("Nella prima riga del file manca la colonna \"%1\". La prima riga deve "
                            "dare i nomi delle colonne: %2.")
-                .arg(colonne[obbligatoria].nomi.front(), nomi.join(QStringLiteral(", "))));
+                .arg(d.campi[chiave].colonne.front(), nomi.join(QStringLiteral(", "))));
     }
+    // Only the columns of the fields are kept from here on.
+    lettore.limitaCampi(*std::max_element(colonnaDi.begin(), colonnaDi.end()) + 1);
 
     piano.presenti = std::max<int>(contatore(d), 0);
     if (piano.presenti > 0)
@@ -143,45 +157,47 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
     for (int i = piano.presenti; i >= 1; --i) // the first of equal keys wins, as in a search
         inArchivio.insert(chiaveRecord(d, recordDi(d, piano.blocco, i)), i);
 
+    const auto scarta = [&piano](int linea, const QString& motivo) {
+        ++piano.righeScartate;
+        if (piano.scartate.size() < RIGHE_SCARTATE_ELENCATE)
+            piano.scartate << RigaScartata{linea, motivo};
+    };
     QHash<QStringList, int> nelFile; // key, line of the file
-    for (qsizetype r = 1; r < tabella.righe.size(); ++r) {
-        const RigaCsv& riga = tabella.righe[r];
+    RigaCsv riga;
+    QStringList valori; // one row's, its room kept from row to row
+    // Read until the end, or until the new entries are more than the archive can take: how
+    // many more does not change the answer.
+    while (!piano.troppe() && lettore.prossima(riga)) {
         if (!riga.errore.isEmpty()) {
-            piano.scartate << RigaScartata{riga.linea,
-                                           QStringLiteral("riga illeggibile: ") + riga.errore};
+            scarta(riga.linea, QStringLiteral("riga illeggibile: ") + riga.errore);
+            continue;
+        }
+        valori.clear();
+        for (std::size_t c = 0; c < d.campi.size(); ++c) {
+            const int i = colonnaDi[c];
+            valori << (i >= 0 && i < riga.campi.size() ? dalFoglio(senzaSpazi(riga.campi[i]))
+                                                       : QString());
+        }
+        if (const QString motivo = valoriNonAmmessi(d, valori); !motivo.isEmpty()) {
+            scarta(riga.linea, motivo);
+            continue;
+        }
+        if (valori[qsizetype(chiave)].isEmpty()) {
+            scarta(riga.linea, d.mancaChiaveNelFile);
             continue;
         }
         QByteArray record(d.lunghezzaRecord, ' ');
-        RigaAnteprima vista;
-        vista.linea = riga.linea;
-        QString obbligatorio;
-        for (qsizetype c = 0; c < colonne.size(); ++c) {
-            const int i = colonnaDi[c];
-            const QString valore =
-                i >= 0 && i < riga.campi.size() ? pulito(riga.campi[i]) : QString();
-            const CampoArchivio& ca = campoArchivio(d, colonne[c].campo);
-            scriviTesto(record, ca.posizione, ca.larghezza, valore);
-            if (colonne[c].campo == d.obbligatorio)
-                obbligatorio = valore;
-            if (piano.anteprima.size() < RIGHE_ANTEPRIMA) {
-                const QByteArray memorizzato = aCp1252(valore).left(ca.larghezza);
-                vista.valori << daCp1252(memorizzato);
-                vista.segnati << nonRappresentabili(valore, memorizzato);
-            }
-        }
-        if (obbligatorio.isEmpty()) {
-            piano.scartate << RigaScartata{riga.linea, mancaChiave(a)};
+        for (std::size_t c = 0; c < d.campi.size(); ++c)
+            scriviTesto(record, d.campi[c].posizione, d.campi[c].larghezza, valori[qsizetype(c)]);
+        const QStringList chiaveRiga = chiaveRecord(d, record);
+        if (const auto prima = nelFile.constFind(chiaveRiga); prima != nelFile.constEnd()) {
+            scarta(riga.linea,
+                   QStringLiteral("la stessa voce è già alla riga %1 del file").arg(*prima));
             continue;
         }
-        const QStringList chiave = chiaveRecord(d, record);
-        if (const auto prima = nelFile.constFind(chiave); prima != nelFile.constEnd()) {
-            piano.scartate << RigaScartata{
-                riga.linea,
-                QStringLiteral("la stessa voce è già alla riga %1 del file").arg(*prima)};
-            continue;
-        }
-        nelFile.insert(chiave, riga.linea);
-        if (const auto k = inArchivio.constFind(chiave); k != inArchivio.constEnd()) {
+        nelFile.insert(chiaveRiga, riga.linea);
+        RigaAnteprima vista{riga.linea, false, valori};
+        if (const auto k = inArchivio.constFind(chiaveRiga); k != inArchivio.constEnd()) {
             piano.esistenti << qMakePair(*k, record);
             vista.esistente = true;
         } else {
@@ -255,13 +271,37 @@ EsitoImportazione eseguiImportazione(const PianoImportazione& piano, Doppioni sc
     }
 }
 
+QString riepilogoImportazione(Archivio a, const EsitoImportazione& esito) {
+    const QString elenco = descrizione(a).nomeElenco;
+    const auto voci = [](int n) {
+        return n == 1 ? QStringLiteral("1 voce") : QStringLiteral("%1 voci").arg(n);
+    };
+    if (esito.aggiunte == 0 && esito.sostituite == 0)
+        return QStringLiteral("Nessuna voce importata nell'%1: quelle del file vi sono già tutte.")
+            .arg(elenco);
+    if (esito.sostituite == 0)
+        return QStringLiteral("%1 %2 nell'%3.")
+            .arg(esito.aggiunte == 1 ? QStringLiteral("Importata") : QStringLiteral("Importate"),
+                 voci(esito.aggiunte), elenco);
+    if (esito.aggiunte == 0)
+        return QStringLiteral("%1 %2 nell'%3.")
+            .arg(esito.sostituite == 1 ? QStringLiteral("Sostituita")
+                                       : QStringLiteral("Sostituite"),
+                 voci(esito.sostituite), elenco);
+    return QStringLiteral("Importate %1 nell'%2: %3 %4, %5 %6.")
+        .arg(voci(esito.aggiunte + esito.sostituite), elenco)
+        .arg(esito.aggiunte)
+        .arg(esito.aggiunte == 1 ? QStringLiteral("nuova") : QStringLiteral("nuove"))
+        .arg(esito.sostituite)
+        .arg(esito.sostituite == 1 ? QStringLiteral("sostituita") : QStringLiteral("sostituite"));
+}
+
 Esito contenutoEsportazione(Archivio a, QByteArray& contenuto) {
     const DescrizioneArchivio& d = descrizione(a);
-    const QList<ColonnaCsv>& colonne = colonneCsv(a);
     QList<QStringList> righe;
     QStringList intestazione;
-    for (const ColonnaCsv& c : colonne)
-        intestazione << c.nomi.front();
+    for (const CampoArchivio& c : d.campi)
+        intestazione << c.colonne.front();
     righe << intestazione;
     // An empty archive gives the header alone: a sheet ready to be filled in.
     const int n = std::max<int>(contatore(d), 0);
@@ -269,8 +309,8 @@ Esito contenutoEsportazione(Archivio a, QByteArray& contenuto) {
     if (n > 0) {
         const Esito e = scorriArchivio(d, n, [&](int, QByteArrayView record) {
             QStringList riga;
-            for (const ColonnaCsv& c : colonne)
-                riga << valoreCampo(record, campoArchivio(d, c.campo));
+            for (const CampoArchivio& c : d.campi)
+                riga << perFoglio(valoreCampo(record, c));
             righe << riga;
             return true;
         });
@@ -285,5 +325,5 @@ Esito esportaElencoSu(Archivio a, const QString& percorso) {
     QByteArray contenuto;
     if (Esito e = contenutoEsportazione(a, contenuto); !e)
         return e;
-    return salvaFileIntero(percorso, contenuto);
+    return sostituisciFile(percorso, contenuto);
 }

@@ -7,21 +7,21 @@
 #include <QString>
 #include <QStringList>
 
-// The three archives to and from spreadsheet files (CSV): the columns of each archive, the plan
-// of an import worked out before anything is written, the import itself as one replacement of
-// the archive file, and the export.
-
-// The columns of an archive's file, in record order. The first name is the one the export
-// writes; an import takes any of them, whatever their case and accents.
-struct ColonnaCsv {
-    Campo campo;
-    QStringList nomi;
-};
-const QList<ColonnaCsv>& colonneCsv(Archivio a);
+// The three archives to and from spreadsheet files (CSV): the plan of an import worked out
+// before anything is written, the import itself as one replacement of the archive file, and the
+// export. The columns of each archive are those of its record (DescrizioneArchivio::campi).
 
 // A column name reduced to what an import compares: base letters in lower case and digits, no
 // accents, spaces or punctuation ("Località" and "localita", "Intestato 1" and "intestato1").
 QString nomeColonnaNormale(const QString& nome);
+
+// Why `valore` cannot go into `campo` as the slip form would take it, or empty text when it
+// can: one line; only characters Windows-1252 holds (the code page of every file); only what
+// the form's box lets the user type (digits in the account number and the postal code, no
+// double quote or "#" in a text); no longer than the box takes and the record holds. The very
+// predicates of the form's key filters decide. Nothing is ever cut or changed to make a value
+// fit: the value is refused.
+QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore);
 
 // The most bytes an import reads: far more than any archive can hold (32767 reasons of two
 // 80-character lines, quoted, are under 6 MB), little enough to be read whole.
@@ -32,15 +32,16 @@ struct RigaScartata {
     QString motivo;
 };
 
-// A row of the file as it will be stored: one value per field of the record, cut to the
-// field's width; `segnati` holds, per value, the places of characters Windows-1252 cannot hold
-// (they are stored as "?").
+// A row of the file as it will be stored: one value per field of the record.
 struct RigaAnteprima {
     int linea = 0;
     bool esistente = false; // its key is already in the archive
     QStringList valori;
-    QList<QList<int>> segnati;
 };
+
+inline constexpr int RIGHE_ANTEPRIMA = 20;
+// The refused rows a plan lists one by one; the others are only counted.
+inline constexpr int RIGHE_SCARTATE_ELENCATE = 100;
 
 struct PianoImportazione {
     Archivio archivio = Archivio::esecutori;
@@ -49,22 +50,25 @@ struct PianoImportazione {
     QList<QByteArray> nuovi;                 // records whose key is not in the archive, file order
     QList<QPair<int, QByteArray>> esistenti; // position in the archive, the file's record
     QList<RigaAnteprima> anteprima;          // the first rows that will be stored
-    QList<RigaScartata> scartate;
-    QStringList colonneIgnorate; // header names that match no field
+    QList<RigaScartata> scartate;            // the first refused rows
+    int righeScartate = 0;                   // all the refused rows
+    QStringList colonneIgnorate;             // header names that match no field
     QChar separatore;
 
     int postiLiberi() const { return MAX_VOCI - presenti; }
+    // More new entries than the archive has room for: the file was read only up to the first
+    // one too many.
     bool troppe() const { return nuovi.size() > postiLiberi(); }
 };
 
-inline constexpr int RIGHE_ANTEPRIMA = 20;
-
-// Reads the file's bytes (any encoding leggiCsv's caller takes: UTF-8 with or without its mark,
-// Windows-1252) against the archive as it is now. The first non-blank row is the header; a file
-// without the column of the archive's first key field is refused whole. Each later row is
-// refused (with its line) when it cannot be read, its first key field is empty, or its key came
-// earlier in the file; values are trimmed, with line breaks and other control characters
-// turned into spaces, since a slip field is one line.
+// Reads the file's bytes (UTF-8 with or without its mark, Windows-1252, UTF-16 with its mark;
+// see codificaTabella) against the archive as it is now. The first non-blank row is the header;
+// a file without the column of the archive's key is refused whole, and so is one that mixes
+// encodings. Each later row is refused (with its line and why) when it cannot be read, a value
+// of it is not one the slip form would take (valoreNonAmmesso), its key is empty, or its key
+// came earlier in the file. Values lose the spaces at their ends, as a save from the form does;
+// a value that begins with "'" before one of the characters a spreadsheet would read as a
+// formula gets back the text the export wrote.
 Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano);
 
 enum class Doppioni { sostituisci, mantieni };
@@ -81,14 +85,18 @@ struct EsitoImportazione {
     int sostituite = 0;
 };
 
-// Writes the plan: the archive with the replaced entries (when chosen) and the new ones at the
-// end is written completely aside and put in the old one's place in one rename, then the
-// counter goes to "impost". A failure of the counter puts the old archive file back, byte for
-// byte. Refused when the archive changed since the plan or would pass MAX_VOCI entries.
+// Writes the plan with rimpiazzaArchivio: the archive with the replaced entries (when chosen)
+// and the new ones at the end, all of it or nothing, across a kill at any instant too. Refused
+// when the archive changed since the plan or would pass MAX_VOCI entries.
 EsitoImportazione eseguiImportazione(const PianoImportazione& piano, Doppioni scelta);
 
+// What the status strip says once an import has been written.
+QString riepilogoImportazione(Archivio a, const EsitoImportazione& esito);
+
 // The archive as a file for spreadsheets: header row, then records 1..counter in record order,
-// values trimmed (scriviCsv's form: UTF-8 with its mark, ';').
+// values trimmed (scriviCsv's form: UTF-8 with its mark, ';'). A value that a spreadsheet
+// would take for a formula (it begins with "=", "+", "-", "@", a tab or a carriage return) is
+// written after a "'", which spreadsheets show as text and an import takes away again.
 Esito contenutoEsportazione(Archivio a, QByteArray& contenuto);
-// Writes it to `percorso` beside the target first, so a failure leaves an older file whole.
+// Writes it over `percorso` as one replacement (sostituisciFile).
 Esito esportaElencoSu(Archivio a, const QString& percorso);

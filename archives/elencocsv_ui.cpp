@@ -34,18 +34,6 @@ QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
 }
 
-QString nomeElenco(Archivio a) {
-    switch (a) {
-    case Archivio::esecutori:
-        return QStringLiteral("elenco di chi esegue");
-    case Archivio::intestati:
-        return QStringLiteral("elenco intestati");
-    case Archivio::causali:
-        return QStringLiteral("elenco causali");
-    }
-    return {};
-}
-
 // The whole file, or why not. Only a regular file: a named pipe would wait for a writer, and a
 // file larger than any list could come from is not read at all.
 Esito leggiFile(const QString& percorso, QByteArray& contenuto) {
@@ -67,40 +55,13 @@ Esito leggiFile(const QString& percorso, QByteArray& contenuto) {
     return Esito::riuscito();
 }
 
-// A stored value with the characters Windows-1252 cannot hold picked out.
-QString conSegni(const QString& valore, const QList<int>& segnati) {
-    QString html;
-    int i = 0;
-    for (char32_t c : QStringView(valore).toUcs4()) {
-        const QString testo = QString::fromUcs4(&c, 1).toHtmlEscaped();
-        html += segnati.contains(i) ? QStringLiteral("<span style=\"background-color:#ffd24d; "
-                                                     "color:#a00000; font-weight:bold\">%1</span>")
-                                          .arg(testo)
-                                    : testo;
-        ++i;
-    }
-    return html;
-}
-
-// The name the export proposes for a list.
-QString nomeEsportazione(Archivio archivio) {
-    switch (archivio) {
-    case Archivio::esecutori:
-        return QStringLiteral("esecutori.csv");
-    case Archivio::intestati:
-        return QStringLiteral("intestati.csv");
-    case Archivio::causali:
-        return QStringLiteral("causali.csv");
-    }
-    return {};
-}
-
 } // namespace
 
 FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidget* genitore)
     : QDialog(genitore) {
     setObjectName(QStringLiteral("FinestraImportazione"));
-    const QString elenco = nomeElenco(piano.archivio);
+    const DescrizioneArchivio& d = descrizione(piano.archivio);
+    const QString elenco = d.nomeElenco;
     setWindowTitle(QStringLiteral("Importa ") + elenco);
     auto* colonna = new QVBoxLayout(this);
 
@@ -114,23 +75,19 @@ FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidg
                            .arg(elenco)
                            .arg(piano.nuovi.size())
                            .arg(sostituibili)
-                           .arg(piano.scartate.size()));
+                           .arg(piano.righeScartate));
     colonna->addWidget(riepilogo);
 
-    const QList<ColonnaCsv>& colonne = colonneCsv(piano.archivio);
-    auto* titoloTabella = new QLabel(
-        QStringLiteral("Le prime righe come saranno salvate (i valori più lunghi dei campi sono "
-                       "già tagliati; i caratteri evidenziati non si possono salvare e "
-                       "diventano \"?\"):"),
-        this);
+    const std::vector<CampoArchivio>& colonne = d.campi;
+    auto* titoloTabella = new QLabel(QStringLiteral("Le prime righe come saranno salvate:"), this);
     titoloTabella->setWordWrap(true);
     colonna->addWidget(titoloTabella);
     auto* tabella = new QTableWidget(int(piano.anteprima.size()), int(colonne.size()) + 2, this);
     tabella->setObjectName(QStringLiteral("anteprima"));
     tabella->setAccessibleName(QStringLiteral("Anteprima delle righe da importare"));
     QStringList intestazioni{QStringLiteral("Riga")};
-    for (const ColonnaCsv& c : colonne)
-        intestazioni << c.nomi.front();
+    for (const CampoArchivio& c : colonne)
+        intestazioni << c.colonne.front();
     intestazioni << QStringLiteral("Stato");
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
@@ -139,16 +96,8 @@ FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidg
     for (int r = 0; r < piano.anteprima.size(); ++r) {
         const RigaAnteprima& riga = piano.anteprima[r];
         tabella->setItem(r, 0, new QTableWidgetItem(QString::number(riga.linea)));
-        for (int c = 0; c < riga.valori.size(); ++c) {
+        for (int c = 0; c < riga.valori.size(); ++c)
             tabella->setItem(r, c + 1, new QTableWidgetItem(riga.valori[c]));
-            if (riga.segnati[c].isEmpty())
-                continue;
-            auto* segnato = new QLabel(conSegni(riga.valori[c], riga.segnati[c]));
-            segnato->setTextFormat(Qt::RichText);
-            segnato->setAutoFillBackground(true);
-            segnato->setContentsMargins(3, 0, 3, 0);
-            tabella->setCellWidget(r, c + 1, segnato);
-        }
         tabella->setItem(r, int(colonne.size()) + 1,
                          new QTableWidgetItem(riga.esistente ? QStringLiteral("già in elenco")
                                                              : QStringLiteral("nuova")));
@@ -189,6 +138,11 @@ FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidg
         scartate->setAccessibleName(QStringLiteral("Righe scartate"));
         for (const RigaScartata& s : piano.scartate)
             scartate->addItem(QStringLiteral("Riga %1: %2").arg(s.linea).arg(s.motivo));
+        // A file of millions of bad rows lists the first ones: the rest is a count.
+        if (const int altre = piano.righeScartate - int(piano.scartate.size()); altre > 0)
+            scartate->addItem(altre == 1
+                                  ? QStringLiteral("… e un'altra riga scartata.")
+                                  : QStringLiteral("… e altre %1 righe scartate.").arg(altre));
         scartate->setMaximumHeight(120);
         colonna->addWidget(scartate);
     }
@@ -247,14 +201,13 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
     }
     if (piano.troppe()) {
         dialoghi.avviso(
-            QStringLiteral("Il file contiene %1 voci nuove, ma l'%2 ne contiene già %3 e può "
-                           "contenerne al massimo %4: ne entrano ancora %5. L'elenco non è stato "
-                           "importato.")
-                .arg(piano.nuovi.size())
-                .arg(nomeElenco(archivio))
+            QStringLiteral("Il file contiene più di %1 voci nuove, ma l'%2 ne contiene già %3 e "
+                           "può contenerne al massimo %4: ne entrano ancora %1. L'elenco non è "
+                           "stato importato.")
+                .arg(piano.postiLiberi())
+                .arg(d.nomeElenco)
                 .arg(piano.presenti)
-                .arg(MAX_VOCI)
-                .arg(piano.postiLiberi()));
+                .arg(MAX_VOCI));
         return;
     }
     const SceltaImportazione scelta = conferma(piano);
@@ -268,6 +221,7 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
         return;
     }
     ricaricaElenco(inf, archivio);
+    inf.impostaStato(riepilogoImportazione(archivio, esito));
     if (esito.stato == EsitoImportazione::fattaInParte)
         dialoghi.avviso(conMotivo(SCRITTO_IN_PARTE, esito.motivo));
 }
@@ -279,7 +233,8 @@ void esportaElenco(Dialoghi& dialoghi, Archivio archivio) {
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = QDir::homePath();
     const QString percorso = dialoghi.nomeFileSalva(
-        FILTRO_CSV, QDir(cartella).filePath(nomeEsportazione(archivio)), QStringLiteral("csv"));
+        FILTRO_CSV, QDir(cartella).filePath(descrizione(archivio).fileEsportazione),
+        QStringLiteral("csv"));
     if (percorso.isEmpty())
         return;
     if (Esito e = esportaElencoSu(archivio, percorso); !e)

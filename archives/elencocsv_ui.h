@@ -26,8 +26,8 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
                    const ConfermaImportazione& conferma);
 // The import window over `genitore`, modal: the user's answer to the plan.
 SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& piano);
-// Asks for a file name, proposing nomeEsportazione in the user's documents, and writes the list
-// there; a name typed without an extension gets ".csv".
+// Asks for a file name, proposing the list's own file name in the user's documents, and writes the
+// list there; a name typed without an extension gets ".csv".
 void esportaElenco(Dialoghi& dialoghi, Archivio archivio);
 
 // The window that shows an import before it is written: the first rows as they will be stored,

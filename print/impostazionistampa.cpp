@@ -26,7 +26,11 @@ int decimi(const QSettings& q, const QString& chiave) {
 
 bool prestampato() {
     Impostazioni impostazioni;
-    return impostazioni.value(QStringLiteral("stampa/prestampato"), false).toBool();
+    // Only a boolean turns it on: QVariant takes any other text ("forse") for true, and a value
+    // that is not a boolean counts as the default, off.
+    const QString valore =
+        impostazioni.value(QStringLiteral("stampa/prestampato")).toString().trimmed().toLower();
+    return valore == u"true" || valore == u"1";
 }
 
 void impostaPrestampato(bool attivo) {

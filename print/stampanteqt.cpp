@@ -1,6 +1,7 @@
 #include "print/stampanteqt.h"
 
 #include "print/codacups.h"
+#include "storage/disco.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,12 +11,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 // The slip pictures read in this run, by path, with what their files looked like then.
@@ -27,13 +23,6 @@ struct FiguraLetta {
 QHash<QString, FiguraLetta>& figureLette() {
     static QHash<QString, FiguraLetta> figure;
     return figure;
-}
-
-// A saved PDF gets the permissions of any new file of the user, not the temporary file's own.
-void permessiDiUnFileNuovo(const QString& percorso) {
-    const mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    ::chmod(QFile::encodeName(percorso).constData(), 0666 & ~maschera);
 }
 } // namespace
 
@@ -159,21 +148,21 @@ Esito StampanteQt::apri() {
     if (!m_anteprima) {
         if (m_uscita == Uscita::file && m_filePdf.isEmpty())
             return Esito::errore(QStringLiteral("Non è stato scelto il file PDF da scrivere."));
-        // Next to the file it will replace, so that the finished file takes its place in one
-        // step; in the temporary folder when the document goes to a queue.
-        m_temporaneo = std::make_unique<QTemporaryFile>(
-            m_uscita == Uscita::file ? m_filePdf + QStringLiteral(".XXXXXX")
-                                     : QDir::tempPath() + QStringLiteral("/tarvessi-XXXXXX.pdf"));
-        if (!m_temporaneo->open()) {
-            const QString motivo = m_temporaneo->errorString();
+        // The document is written into a new file without a name (FileNuovo), in the folder of
+        // the file it will replace, so that the finished file takes its place in one step, or
+        // in the temporary folder when it goes to a queue; either way a kill leaves nothing.
+        m_temporaneo = std::make_unique<FileNuovo>(
+            m_uscita == Uscita::file ? m_filePdf
+                                     : QDir::tempPath() + QStringLiteral("/tarvessi.pdf"));
+        if (Esito e = m_temporaneo->apri(); !e) {
             m_temporaneo.reset();
             return Esito::errore(
                 QStringLiteral("Il file \"%1\" non si può scrivere: %2")
-                    .arg(m_uscita == Uscita::file ? m_filePdf : QDir::tempPath(), motivo));
+                    .arg(m_uscita == Uscita::file ? m_filePdf : QDir::tempPath(), e.motivo));
         }
         m_pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_pdf->setOutputFormat(QPrinter::PdfFormat);
-        m_pdf->setOutputFileName(m_temporaneo->fileName());
+        m_pdf->setOutputFileName(m_temporaneo->percorsoDiScrittura());
         m_pdf->setDocName(m_titolo);
         m_pdf->setCreator(QStringLiteral("Tarvessi"));
         dispositivo = m_pdf.get();
@@ -293,22 +282,17 @@ Esito StampanteQt::EndDoc() {
     }
 
     if (m_uscita == Uscita::file) {
-        const QString scritto = m_temporaneo->fileName();
-        permessiDiUnFileNuovo(scritto);
-        if (std::rename(QFile::encodeName(scritto).constData(),
-                        QFile::encodeName(m_filePdf).constData()) != 0) {
-            const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
-            m_temporaneo.reset();
-            return Esito::errore(
-                QStringLiteral("Il file \"%1\" non si può scrivere: %2").arg(m_filePdf, motivo));
-        }
-        m_temporaneo->setAutoRemove(false);
+        // Synced, with the permissions of the file it replaces, and renamed over it.
+        const Esito e = m_temporaneo->metti();
         m_temporaneo.reset();
+        if (!e)
+            return Esito::errore(
+                QStringLiteral("Il file \"%1\" non si può scrivere: %2").arg(m_filePdf, e.motivo));
         return Esito::riuscito();
     }
 
-    const Esito e = inviaAllaCoda(m_stampante.printerName(), m_temporaneo->fileName(), m_titolo,
-                                  opzioniLavoro(m_stampante, m_primaPagina), &m_lavoro);
+    const Esito e = inviaAllaCoda(m_stampante.printerName(), m_temporaneo->percorsoDiScrittura(),
+                                  m_titolo, opzioniLavoro(m_stampante, m_primaPagina), &m_lavoro);
     m_temporaneo.reset();
     return e;
 }

@@ -12,7 +12,7 @@
 #include <optional>
 
 class QPrinter;
-class QTemporaryFile;
+class FileNuovo;
 
 // The page on the program's printer. Each drawing goes straight into a temporary PDF file, page
 // after page, so that a document of many pages costs the memory of one; EndDoc hands the
@@ -94,7 +94,7 @@ private:
     int m_stile = TRATTO_CONTINUO;
 
     // The open document.
-    std::unique_ptr<QTemporaryFile> m_temporaneo;
+    std::unique_ptr<FileNuovo> m_temporaneo;
     std::unique_ptr<QPrinter> m_pdf;
     QPainter m_g;
     QPageLayout m_primaPagina; // the paper the job asks the queue for

@@ -21,7 +21,7 @@ QByteArray scriviBollettino(const Versamento& v) {
 }
 
 Esito salvaBollettino(const QString& percorso, const Versamento& v) {
-    return salvaFileIntero(percorso, scriviBollettino(v));
+    return sostituisciFile(percorso, scriviBollettino(v));
 }
 
 LettoreBollettino::LettoreBollettino(QIODevice& sorgente, qsizetype limiteVoce)

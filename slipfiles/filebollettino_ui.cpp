@@ -69,10 +69,11 @@ void FileBollettino::leggi() {
         return;
     m_inf.chiudiCampoSenzaScrivere();
     // Each value goes into its field as soon as it is read, so a file that ends early leaves
-    // the fields it did not reach as they were.
-    leggiBollettino(fileCorrente, [&](Campo c, const QString& valore) {
-        m_inf.impostaCampo(c, senzaSpazi(valore));
-    });
+    // the fields it did not reach as they were; the command itself says nothing of it.
+    [[maybe_unused]] const Esito letto =
+        leggiBollettino(fileCorrente, [&](Campo c, const QString& valore) {
+            m_inf.impostaCampo(c, senzaSpazi(valore));
+        });
     // The account number opens on the value read, as any field opens on its value: a box left
     // with an older text would give that text back to the slip when the user moved on.
     m_inf.tornaAlConto();

@@ -1,10 +1,14 @@
 #include "storage/blocco.h"
 
+#include "storage/disco.h"
+
 #include <QFile>
 #include <QLockFile>
 #include <QThread>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +42,31 @@ Avanzo rimuoviSeAbbandonato(const QString& percorso) {
     return Avanzo::no;
 }
 
+// Why the lock file in place is not one a running copy could hold, or empty text. Only a regular
+// file that can be read is: QLockFile reads the owner from it, and a folder or a file it cannot
+// open would look held for ever.
+QString difettoDelBlocco(const QString& percorso) {
+    const QByteArray nome = QFile::encodeName(percorso);
+    const auto difetto = [&percorso](const QString& perche) {
+        return QStringLiteral("Il file di blocco \"%1\" %2.").arg(percorso, perche);
+    };
+    struct stat st {};
+    if (::lstat(nome.constData(), &st) != 0)
+        return errno == ENOENT
+                   ? QString() // none yet: ours to make
+                   : difetto(QStringLiteral("non si può leggere: ") + descriviErrore(errno));
+    if (S_ISDIR(st.st_mode))
+        return difetto(QStringLiteral("è una cartella, non un file"));
+    if (!S_ISREG(st.st_mode))
+        return difetto(S_ISLNK(st.st_mode) ? QStringLiteral("è un collegamento simbolico")
+                                           : QStringLiteral("non è un file regolare"));
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return difetto(QStringLiteral("non si può leggere: ") + descriviErrore(errno));
+    ::close(fd);
+    return {};
+}
+
 } // namespace
 
 BloccoCartellaDati::BloccoCartellaDati() = default;
@@ -45,6 +74,9 @@ BloccoCartellaDati::~BloccoCartellaDati() = default;
 
 BloccoCartellaDati::Stato BloccoCartellaDati::prendi(const QString& cartella) {
     const QString percorso = cartella + NOME_BLOCCO;
+    m_motivo = difettoDelBlocco(percorso);
+    if (!m_motivo.isEmpty())
+        return Stato::guasto;
     m_blocco = std::make_unique<QLockFile>(percorso);
     // A copy may run for days: the lock never turns stale by age, only when no running copy
     // holds it.

@@ -13,9 +13,11 @@ class BloccoCartellaDati {
 public:
     enum class Stato {
         preso,
-        giaInUso,      // another running copy holds it
-        nonDisponibile // the folder does not let us make the lock file (a read-only folder,
-                       // where no copy can change anything either)
+        giaInUso,       // another running copy holds it
+        nonDisponibile, // the folder does not let us make the lock file (a read-only folder,
+                        // where no copy can change anything either)
+        guasto          // the lock file is there but is not one: a folder, a file that cannot be
+                        // read; motivo() says what
     };
 
     BloccoCartellaDati();
@@ -24,9 +26,12 @@ public:
     BloccoCartellaDati& operator=(const BloccoCartellaDati&) = delete;
 
     Stato prendi(const QString& cartella);
+    // What is wrong with the lock file, naming it, after Stato::guasto.
+    const QString& motivo() const { return m_motivo; }
 
 private:
     std::unique_ptr<QLockFile> m_blocco;
+    QString m_motivo;
 };
 
 inline const QString NOME_BLOCCO = QStringLiteral("/.tarvessi-in-uso");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "storage/esito.h"
-#include "storage/memoriagrande.h"
 
 #include <QString>
 #include <vector>
@@ -18,10 +17,8 @@ inline constexpr int LUNGHEZZA_COMUNE = 37;
 
 // Empty until the table is first loaded; then rows 1..NUM_COMUNI are
 // tabComuni[0..NUM_COMUNI-1], each holding its texts at full width, trailing spaces included.
-// Rows a shorter file does not reach are blank. The rows live in the memory of the big tables
-// (memoriagrande.h), next to the block of text their fields are views into.
-using TabellaComuni = std::vector<RecComune, AllocatoreGrande<RecComune>>;
-extern TabellaComuni tabComuni;
+// Rows a shorter file does not reach are blank.
+extern std::vector<RecComune> tabComuni;
 
 // Fills tabComuni from "lista" (created empty if missing). Records after NUM_COMUNI are not read.
 // On failure tabComuni keeps what it held before, so trying again starts from a clean state.

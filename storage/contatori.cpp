@@ -16,9 +16,19 @@ QByteArray recordContatore(qint16 valore) {
 }
 } // namespace
 
-Esito leggiContatori() {
+namespace {
+// Whether a file of `byte` bytes holds the two bytes of the counter in record `numeroRecord`.
+bool presente(qint64 byte, int numeroRecord) {
+    return byte >= qint64(numeroRecord - 1) * LUNGHEZZA_IMPOST + 2;
+}
+} // namespace
+
+Esito leggiContatori(std::array<bool, 3>* presenti) {
     FileRecord file;
     if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST, Accesso::lettura); !e)
+        return e;
+    qint64 byte = 0;
+    if (Esito e = file.dimensione(byte); !e)
         return e;
     qint16* contatori[] = {&nEsecutori, &nIntestati, &nCausali};
     QByteArray record;
@@ -26,18 +36,25 @@ Esito leggiContatori() {
         if (Esito e = file.leggi(n, record); !e)
             return e;
         *contatori[n - 1] = leggiIntero(record, 0);
+        if (presenti)
+            (*presenti)[std::size_t(n - 1)] = presente(byte, n);
     }
     return file.chiudi();
 }
 
-Esito leggiContatore(int numeroRecord, qint16& valore) {
+Esito leggiContatore(int numeroRecord, qint16& valore, bool* esiste) {
     FileRecord file;
     if (Esito e = apriFileDati(file, NOME_IMPOST, LUNGHEZZA_IMPOST); !e)
+        return e;
+    qint64 byte = 0;
+    if (Esito e = file.dimensione(byte); !e)
         return e;
     QByteArray record;
     if (Esito e = file.leggi(numeroRecord, record); !e)
         return e;
     valore = leggiIntero(record, 0);
+    if (esiste)
+        *esiste = presente(byte, numeroRecord);
     return file.chiudi();
 }
 
@@ -56,9 +73,9 @@ Esito scriviContatore(int numeroRecord, qint16 valore) {
     if (Esito e = file.sincronizza(); !e) {
         // The new value is in the system's cache and every reader would see it: put the old one
         // back (and the old length, if the record was new), so that "not written" stays true.
-        file.scrivi(numeroRecord, prima);
+        (void)file.scrivi(numeroRecord, prima);
         if (lunghezza < qint64(numeroRecord) * LUNGHEZZA_IMPOST)
-            file.tronca(lunghezza);
+            (void)file.tronca(lunghezza);
         return e;
     }
     return file.chiudi();

@@ -1,7 +1,8 @@
 #include "storage/disco.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -20,19 +21,27 @@ struct Guasto {
 };
 
 std::vector<Guasto> g_guasti;
-std::array<int, 7> g_eseguite{};
+std::array<int, 9> g_eseguite{};
+SondaDisco g_sonda;
 
 // Counts the call and returns the errno value it must fail with, or 0.
-int guasto(OperazioneDisco op) {
+int guasto(OperazioneDisco op, const QString& percorso) {
     const int n = ++g_eseguite[static_cast<std::size_t>(op)];
     for (const Guasto& g : g_guasti)
         if (g.op == op && (n == g.volta || (g.sempre && n > g.volta)))
             return g.codice;
-    return 0;
+    return g_sonda ? g_sonda(op, percorso) : 0;
 }
 
 QByteArray nativo(const QString& percorso) {
     return QFile::encodeName(percorso);
+}
+
+QString cartellaDi(const QString& percorso) {
+    const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
+    return barra < 0    ? QStringLiteral(".")
+           : barra == 0 ? QStringLiteral("/")
+                        : percorso.left(barra);
 }
 
 Esito fallito(const QString& cosa, const QString& percorso, int codice) {
@@ -60,9 +69,14 @@ void iniettaGuasto(OperazioneDisco op, int volta, int codice, bool sempre) {
     g_guasti.push_back({op, g_eseguite[static_cast<std::size_t>(op)] + volta, codice, sempre});
 }
 
+void impostaSonda(SondaDisco sonda) {
+    g_sonda = std::move(sonda);
+}
+
 void togliGuasti() {
     g_guasti.clear();
     g_eseguite.fill(0);
+    g_sonda = {};
 }
 
 int operazioniEseguite(OperazioneDisco op) {
@@ -110,7 +124,7 @@ Esito apriRegolare(const QString& percorso, Accesso accesso, Descrittore& file) 
         break;
     }
     if (accesso == Accesso::letturaScrittura) {
-        if (const int codice = guasto(OperazioneDisco::apertura))
+        if (const int codice = guasto(OperazioneDisco::apertura, percorso))
             return fallito(QStringLiteral("Impossibile aprire"), percorso, codice);
     }
     int fd = ::open(nativo(percorso).constData(), flag, 0666);
@@ -129,7 +143,7 @@ Esito apriRegolare(const QString& percorso, Accesso accesso, Descrittore& file) 
 Esito creaNuovo(const QString& percorso, Descrittore& file) {
     if (Esito e = elimina(percorso); !e && e.codice != ENOENT)
         return e;
-    if (const int codice = guasto(OperazioneDisco::apertura))
+    if (const int codice = guasto(OperazioneDisco::apertura, percorso))
         return fallito(QStringLiteral("Impossibile creare"), percorso, codice);
     const int fd = ::open(nativo(percorso).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -150,7 +164,7 @@ Esito dimensione(int fd, const QString& percorso, qint64& byte) {
 Esito leggiDa(int fd, const QString& percorso, char* dati, qint64 quanti, qint64 posizione,
               qint64& letti) {
     letti = 0;
-    if (const int codice = guasto(OperazioneDisco::lettura))
+    if (const int codice = guasto(OperazioneDisco::lettura, percorso))
         return fallito(QStringLiteral("Impossibile leggere"), percorso, codice);
     while (letti < quanti) {
         const ssize_t n = ::pread(fd, dati + letti, std::size_t(quanti - letti), posizione + letti);
@@ -168,7 +182,7 @@ Esito leggiDa(int fd, const QString& percorso, char* dati, qint64 quanti, qint64
 Esito scriviIn(int fd, const QString& percorso, const char* dati, qint64 quanti, qint64 posizione) {
     qint64 scritti = 0;
     while (scritti < quanti) {
-        if (const int codice = guasto(OperazioneDisco::scrittura))
+        if (const int codice = guasto(OperazioneDisco::scrittura, percorso))
             return fallito(QStringLiteral("Impossibile scrivere"), percorso, codice);
         const ssize_t n =
             ::pwrite(fd, dati + scritti, std::size_t(quanti - scritti), posizione + scritti);
@@ -182,7 +196,7 @@ Esito scriviIn(int fd, const QString& percorso, const char* dati, qint64 quanti,
 }
 
 Esito sincronizza(int fd, const QString& percorso) {
-    if (const int codice = guasto(OperazioneDisco::sincronizzazione))
+    if (const int codice = guasto(OperazioneDisco::sincronizzazione, percorso))
         return fallito(QStringLiteral("Impossibile scrivere su disco"), percorso, codice);
     if (::fsync(fd) != 0)
         return fallito(QStringLiteral("Impossibile scrivere su disco"), percorso, errno);
@@ -190,7 +204,7 @@ Esito sincronizza(int fd, const QString& percorso) {
 }
 
 Esito tronca(int fd, const QString& percorso, qint64 lunghezza) {
-    if (const int codice = guasto(OperazioneDisco::troncamento))
+    if (const int codice = guasto(OperazioneDisco::troncamento, percorso))
         return fallito(QStringLiteral("Impossibile accorciare"), percorso, codice);
     if (::ftruncate(fd, lunghezza) != 0)
         return fallito(QStringLiteral("Impossibile accorciare"), percorso, errno);
@@ -199,19 +213,18 @@ Esito tronca(int fd, const QString& percorso, qint64 lunghezza) {
 
 Esito rinomina(const QString& da, const QString& a) {
     const QString cosa = QStringLiteral("Impossibile rinominare \"%1\" in").arg(da);
-    if (const int codice = guasto(OperazioneDisco::rinomina))
+    if (const int codice = guasto(OperazioneDisco::rinomina, a))
         return fallito(cosa, a, codice);
     if (::rename(nativo(da).constData(), nativo(a).constData()) != 0)
         return fallito(cosa, a, errno);
-    const qsizetype barra = a.lastIndexOf(QLatin1Char('/'));
     // The new name is in place and readable either way; a failed folder sync only makes it less
     // certain to survive a power cut, so it is not a failure of the rename.
-    sincronizzaCartella(barra > 0 ? a.left(barra) : QStringLiteral("/"));
+    (void)sincronizzaCartella(cartellaDi(a));
     return Esito::riuscito();
 }
 
 Esito elimina(const QString& percorso) {
-    if (const int codice = guasto(OperazioneDisco::eliminazione))
+    if (const int codice = guasto(OperazioneDisco::eliminazione, percorso))
         return fallito(QStringLiteral("Impossibile eliminare"), percorso, codice);
     if (::unlink(nativo(percorso).constData()) != 0)
         return fallito(QStringLiteral("Impossibile eliminare"), percorso, errno);
@@ -256,21 +269,119 @@ QString descriviErrore(int codice) {
     }
 }
 
-Esito salvaFileIntero(const QString& percorso, const QByteArray& dati) {
-    // QSaveFile is left without its direct-write fallback on purpose: in a folder where no new
-    // file can be made it fails rather than truncating the old file in place.
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return Esito::errore(file.errorString());
-    // Flushed and checked here because commit() (Qt 6.4) closes the file without looking at
-    // the result of its own flush: a write cut short there (a full disk) would still be renamed
-    // over the old file.
-    if (file.write(dati) != dati.size() || !file.flush()) {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        return Esito::errore(motivo);
+namespace {
+
+// ".<name>.<8 hex digits>.nuovo" beside `percorso`: a name no user file has, which
+// eNomeTemporaneo recognises.
+QString nomeTemporaneo(const QString& percorso) {
+    const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
+    return percorso.left(barra + 1) + QLatin1Char('.') + percorso.mid(barra + 1) +
+           QStringLiteral(".%1.nuovo")
+               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QByteArray nomeDelDescrittore(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+} // namespace
+
+FileNuovo::FileNuovo(QString percorso, QString appoggio)
+    : m_percorso(std::move(percorso)), m_appoggio(std::move(appoggio)) {}
+
+FileNuovo::~FileNuovo() {
+    m_file = Descrittore();
+    if (!m_messo && !m_nome.isEmpty())
+        ::unlink(nativo(m_nome).constData()); // a file or a link only: a folder in the way stays
+}
+
+Esito FileNuovo::apri() {
+    if (!m_appoggio.isEmpty()) {
+        if (Esito e = creaNuovo(m_appoggio, m_file); !e)
+            return e;
+        m_nome = m_appoggio;
+        return Esito::riuscito();
     }
-    if (!file.commit())
-        return Esito::errore(file.errorString());
+    const QString cartella = cartellaDi(m_percorso);
+    if (const int codice = guasto(OperazioneDisco::apertura, m_percorso))
+        return fallito(QStringLiteral("Impossibile creare"), m_percorso, codice);
+    int fd = ::open(nativo(cartella).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        m_senzaNome = true;
+        m_file = Descrittore(fd);
+        return Esito::riuscito();
+    }
+    // EOPNOTSUPP: a file system without unnamed files; EISDIR: a kernel that does not know them.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return fallito(QStringLiteral("Impossibile creare"), m_percorso, errno);
+    for (int prova = 0; prova < 100; ++prova) {
+        const QString nome = nomeTemporaneo(m_percorso);
+        fd = ::open(nativo(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        if (fd >= 0) {
+            m_nome = nome;
+            m_file = Descrittore(fd);
+            return Esito::riuscito();
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return fallito(QStringLiteral("Impossibile creare"), m_percorso, errno);
+}
+
+QString FileNuovo::percorsoDiScrittura() const {
+    return m_senzaNome ? QString::fromLatin1(nomeDelDescrittore(m_file.fd())) : m_nome;
+}
+
+Esito FileNuovo::scrivi(const QByteArray& dati) {
+    qint64 fine = 0;
+    if (Esito e = dimensione(m_file.fd(), m_percorso, fine); !e)
+        return e;
+    return scriviIn(m_file.fd(), m_percorso, dati.constData(), dati.size(), fine);
+}
+
+Esito FileNuovo::metti() {
+    if (Esito e = sincronizza(m_file.fd(), m_percorso); !e)
+        return e;
+    struct stat vecchio {};
+    if (::stat(nativo(m_percorso).constData(), &vecchio) == 0) {
+        int codice = guasto(OperazioneDisco::permessi, m_percorso);
+        if (!codice && ::fchmod(m_file.fd(), vecchio.st_mode & 07777) != 0)
+            codice = errno;
+        if (codice)
+            return fallito(QStringLiteral("Impossibile dare i permessi a"), m_percorso, codice);
+    }
+    if (m_senzaNome) {
+        for (int prova = 0; m_nome.isEmpty(); ++prova) {
+            const QString nome = nomeTemporaneo(m_percorso);
+            int codice = guasto(OperazioneDisco::collegamento, nome);
+            if (!codice && ::linkat(AT_FDCWD, nomeDelDescrittore(m_file.fd()).constData(), AT_FDCWD,
+                                    nativo(nome).constData(), AT_SYMLINK_FOLLOW) != 0)
+                codice = errno;
+            if (!codice)
+                m_nome = nome;
+            else if (codice != EEXIST || prova >= 100)
+                return fallito(QStringLiteral("Impossibile creare"), m_percorso, codice);
+        }
+    }
+    if (Esito e = m_file.chiudi(m_nome); !e)
+        return e;
+    if (Esito e = rinomina(m_nome, m_percorso); !e)
+        return e;
+    m_messo = true;
     return Esito::riuscito();
+}
+
+Esito sostituisciFile(const QString& percorso, const QByteArray& dati, const QString& appoggio) {
+    FileNuovo nuovo(percorso, appoggio);
+    if (Esito e = nuovo.apri(); !e)
+        return e;
+    if (Esito e = nuovo.scrivi(dati); !e)
+        return e;
+    return nuovo.metti();
+}
+
+bool eNomeTemporaneo(const QString& nome) {
+    static const QRegularExpression modello(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.nuovo$"));
+    return modello.match(nome).hasMatch();
 }

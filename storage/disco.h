@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 // The few system calls through which the program reads and changes its data files, without
 // stdio or QFile buffers: a write is in the kernel when the call returns, so a write that
@@ -19,13 +20,21 @@ enum class OperazioneDisco {
     rinomina,
     eliminazione,
     troncamento,
-    lettura, // pread(2) of a data file: an I/O error part-way through reading
+    lettura,      // pread(2) of a data file: an I/O error part-way through reading
+    permessi,     // fchmod(2) of a new file to the permissions of the one it replaces
+    collegamento, // linkat(2): a new file written without a name gets one
 };
 
 // The `volta`-th call of kind `op` from now on (1 = the next one) fails with the errno value
 // `codice`; with `sempre` every call from that one on fails, as on a folder that cannot be
 // written. Several faults can be armed at once; togliGuasti() disarms them all.
 void iniettaGuasto(OperazioneDisco op, int volta, int codice, bool sempre = false);
+// Sees every call before it is made, with the file it acts on (the target of a rename); an
+// errno value returned makes the call fail with it, 0 lets it go. A test can copy the data
+// folder there: what a kill at that moment would leave behind.
+using SondaDisco = std::function<int(OperazioneDisco, const QString& percorso)>;
+void impostaSonda(SondaDisco sonda);
+// Disarms every fault and the probe.
 void togliGuasti();
 // Calls of kind `op` made since the last togliGuasti(), failed ones included.
 int operazioniEseguite(OperazioneDisco op);
@@ -82,6 +91,44 @@ Esito sincronizzaCartella(const QString& cartella);
 // What an errno value means, in words a user reads.
 QString descriviErrore(int codice);
 
-// A whole file of the user's (a slip, a list for a spreadsheet) written beside `percorso` and
-// renamed over it only when complete, so that a failure leaves the old file as it was.
-Esito salvaFileIntero(const QString& percorso, const QByteArray& dati);
+// A new version of the file `percorso`, written aside and put in its place whole: at every
+// moment, a kill or a power cut included, the file is the old one or the new one, never a part.
+// The new file is made in the target's folder without a name (O_TMPFILE), so a program killed
+// while it writes leaves nothing behind; it gets a name of its own only for the instant between
+// linkat(2) and the rename over the target. Where the file system cannot make a file without a
+// name, it is made as ".<name>.<random>.nuovo". A file that replaces another takes its
+// permissions (a list the user keeps private stays so).
+class FileNuovo {
+public:
+    // `appoggio`, when given, is the name the new file is written under (the archives' "canc"):
+    // whatever has that name is removed first.
+    explicit FileNuovo(QString percorso, QString appoggio = {});
+    ~FileNuovo(); // a file not put in place goes
+    FileNuovo(const FileNuovo&) = delete;
+    FileNuovo& operator=(const FileNuovo&) = delete;
+
+    Esito apri();
+    int fd() const { return m_file.fd(); }
+    // A name under which a program that writes by name (the PDF printer) reaches the new file.
+    QString percorsoDiScrittura() const;
+    Esito scrivi(const QByteArray& dati);
+    // Syncs the file, gives it the permissions of the one it replaces, renames it over the
+    // target and syncs the folder.
+    Esito metti();
+
+private:
+    QString m_percorso;
+    QString m_appoggio;
+    QString m_nome; // the new file's name, once it has one
+    Descrittore m_file;
+    bool m_senzaNome = false;
+    bool m_messo = false;
+};
+
+// The whole file written as FileNuovo does it.
+Esito sostituisciFile(const QString& percorso, const QByteArray& dati,
+                      const QString& appoggio = {});
+
+// Whether `nome` is one FileNuovo gives a file for the instant before it is renamed (or for its
+// whole life where the file system has no unnamed files): a leftover the program may remove.
+bool eNomeTemporaneo(const QString& nome);

@@ -4,7 +4,7 @@
 
 // Result of a file-system operation: success, or a failure with a reason the caller can show.
 // Nothing in storage shows messages; the callers decide what the user sees.
-struct Esito {
+struct [[nodiscard]] Esito {
     bool ok = true;
     QString motivo;
     int codice = 0; // the errno value behind a failure of the system, when there is one

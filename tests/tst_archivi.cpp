@@ -69,14 +69,6 @@ const DescrizioneArchivio& causali() {
     return descrizione(Archivio::causali);
 }
 
-QStringList voci(const DescrizioneArchivio& d) {
-    QStringList v;
-    const Esito e = vociElenco(d, v);
-    if (!e)
-        return {QStringLiteral("<errore> ") + e.motivo};
-    return v;
-}
-
 int posizione(const DescrizioneArchivio& d, const Versamento& v) {
     Ricerca r;
     return cerca(d, v, r) ? r.posizione : -1;
@@ -89,12 +81,13 @@ EsitoCancellazione cancellaChiave(const DescrizioneArchivio& d, const Versamento
     return cancellaVoce(d, r);
 }
 
-// Copies every file of the data directory: what a crash at that moment would leave on disk.
-void fotografa(const QString& da, const QString& a) {
-    QDir(a).removeRecursively();
-    QDir().mkpath(a);
-    for (const QFileInfo& fi : QDir(da).entryInfoList(QDir::Files))
-        QFile::copy(fi.filePath(), a + QLatin1Char('/') + fi.fileName());
+// Files a killed operation may leave in a folder and start-up must clear.
+QStringList avanzi(const QString& cartella) {
+    QStringList trovati;
+    for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden))
+        if (fi.fileName() == QLatin1String("canc") || eNomeTemporaneo(fi.fileName()))
+            trovati << fi.fileName();
+    return trovati;
 }
 
 // What a data directory holds: each entry's name, kind and content (regular files only; a pipe
@@ -144,12 +137,6 @@ private slots:
     void init() {
         m_dir = std::make_unique<CartellaDati>();
         QVERIFY(m_dir->valida());
-        sondaArchivi = {};
-        togliGuasti();
-    }
-    void cleanup() {
-        sondaArchivi = {};
-        togliGuasti();
     }
 
     // --- Records, list texts, keys -------------------------------------------------------
@@ -493,7 +480,7 @@ private slots:
         QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2);
         QCOMPARE(contenuto(NOME_IMPOST), impost(-5, 0, 0));
 
-        QVERIFY(riparaContatori().ok);
+        QVERIFY(riparaContatori().isEmpty());
         QCOMPARE(nEsecutori, qint16(2));
         QCOMPARE(contenuto(NOME_IMPOST), impost(2, 0, 0));
         QVERIFY(aggiungi(esecutori(), verdi).ok);
@@ -629,7 +616,8 @@ private slots:
         } else if (guasto == "impost-cartella") {
             QVERIFY(QFile::remove(imp) && QDir().mkdir(imp));
         } else {
-            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::scriviContatore; };
+            // The first open of "impost" reads the counter back; the second writes it.
+            guastoSulFile(OperazioneDisco::apertura, NOME_IMPOST, 2, EIO);
         }
 
         const Versamento nuovo = slipEsec(QStringLiteral("Verdi"), QString());
@@ -647,7 +635,7 @@ private slots:
         if (guasto == "contatore-simulato")
             QCOMPARE(contenuto(NOME_IMPOST), impostAtteso);
         // Once the fault is gone the same save takes the same place.
-        sondaArchivi = {};
+        togliGuasti();
         QFile::remove(imp);
         QDir().rmdir(imp);
         scriviFile(NOME_IMPOST, impostAtteso);
@@ -679,11 +667,11 @@ private slots:
         else if (guasto == "contatore-pieno")
             iniettaGuasto(OperazioneDisco::scrittura, 2, ENOSPC); // after the one of "canc"
         else if (guasto == "rinomina")
-            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::rinominaCanc; };
+            iniettaGuasto(OperazioneDisco::rinomina, 1, EIO);
         else if (guasto == "impost-cartella")
             QVERIFY(QFile::remove(imp) && QDir().mkdir(imp));
         else
-            sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::scriviContatore; };
+            guastoSulFile(OperazioneDisco::apertura, NOME_IMPOST, 2, EIO);
 
         const EsitoCancellazione esito = cancellaChiave(
             esecutori(), slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna")));
@@ -705,11 +693,14 @@ private slots:
     void cancellazioneSenzaRipristino() {
         prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
         int rinomine = 0;
-        sondaArchivi = [&rinomine](PassoArchivio p) {
-            if (p == PassoArchivio::rinominaCanc)
-                return ++rinomine == 1;
-            return false;
-        };
+        int aperture = 0;
+        impostaSonda([&](OperazioneDisco op, const QString& percorso) {
+            if (op == OperazioneDisco::rinomina)
+                return ++rinomine == 1 ? 0 : EIO;
+            if (op == OperazioneDisco::apertura && percorso == percorsoFile(NOME_IMPOST))
+                return ++aperture == 2 ? EIO : 0;
+            return 0;
+        });
         const EsitoCancellazione esito =
             cancellaChiave(esecutori(), slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")));
         QCOMPARE(esito.stato, EsitoCancellazione::fattaInParte);
@@ -746,75 +737,131 @@ private slots:
         QCOMPARE(nIntestati, qint16(1));
     }
 
-    // --- A crash between the steps ----------------------------------------------------------
+    // --- A kill at any instant ---------------------------------------------------------------
 
-    // The data directory is copied at each step of a deletion, as a crash there would leave it;
-    // starting again from that copy must show every entry that was not being deleted.
-    void crashDuranteLaCancellazione_data() {
-        QTest::addColumn<int>("passo");
-        QTest::addColumn<QStringList>("dopoIlRiavvio");
-        QTest::newRow("canc written, not renamed")
-            << int(PassoArchivio::rinominaCanc)
-            << QStringList{"Rossi   Mario", "Bianchi   Anna", "Verdi"};
-        // The archive is already the new one while "impost" still counts the old length:
-        // start-up sets the counter to the records there are, so no blank item appears.
-        QTest::newRow("renamed, counter not written")
-            << int(PassoArchivio::scriviContatore) << QStringList{"Rossi   Mario", "Verdi"};
+    // Each operation is stopped before every call it makes to the disk (a copy of the data
+    // folder at that instant is what kill -9 leaves); a start-up from that copy must show the
+    // entries as they were before the operation or as they are after it, whole, with no
+    // scratch file left, and the next save must go after the last entry.
+    void uccisioneInOgniPasso_data() {
+        QTest::addColumn<QString>("operazione");
+        QTest::newRow("save") << "salva";
+        QTest::newRow("save after a record a killed save left past the counter")
+            << "salva dopo un avanzo";
+        QTest::newRow("replace") << "sostituisci";
+        QTest::newRow("delete a middle entry") << "cancella";
+        QTest::newRow("delete the only entry") << "cancella l'unica";
+        QTest::newRow("empty the whole list") << "svuota";
     }
-    void crashDuranteLaCancellazione() {
-        QFETCH(int, passo);
-        QFETCH(QStringList, dopoIlRiavvio);
-        prepara(R1 + R2 + R3, 3, {}, 0, {}, 0);
-        const QString dati = m_dir->path();
-        QTemporaryDir dopoIlCrash;
-        const QString copia = dopoIlCrash.path();
-        bool fotografato = false;
-        sondaArchivi = [&](PassoArchivio p) {
-            if (p == PassoArchivio(passo) && !fotografato) {
-                fotografa(dati, copia);
-                fotografato = true;
+    void uccisioneInOgniPasso() {
+        QFETCH(QString, operazione);
+        if (operazione == "cancella l'unica")
+            prepara(R1, 1, I1, 1, {}, 0);
+        else if (operazione == "salva dopo un avanzo")
+            prepara(R1 + R2 + R3, 2, I1, 1, {}, 0);
+        else
+            prepara(R1 + R2 + R3, 3, I1, 1, {}, 0);
+        const QStringList prima = voci(esecutori());
+        QTemporaryDir dove;
+        const auto punti = uccisioniDurante(dove, [&] {
+            if (operazione.startsWith("salva"))
+                QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString())).ok);
+            else if (operazione == "sostituisci")
+                QVERIFY(sostituisci(esecutori(), 2,
+                                    slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna"),
+                                             QStringLiteral("Via Nuova 3")))
+                            .ok);
+            else if (operazione.startsWith("cancella"))
+                QCOMPARE(cancellaChiave(esecutori(),
+                                        slipEsec(QStringLiteral("Rossi"), QStringLiteral("Mario")))
+                             .stato,
+                         EsitoCancellazione::fatta);
+            else
+                QCOMPARE(cancellaArchivio(esecutori()).stato, EsitoCancellazione::fatta);
+        });
+        const QStringList dopo = voci(esecutori());
+        QVERIFY(prima != dopo || operazione == "sostituisci");
+        QVERIFY(punti.size() > 3);
+        for (const PuntoDiUccisione& p : punti) {
+            QVERIFY2(riavvia(p.cartella).isEmpty(), qPrintable(p.passo));
+            const QStringList dopoIlRiavvio = voci(esecutori());
+            QVERIFY2(dopoIlRiavvio == prima || dopoIlRiavvio == dopo,
+                     qPrintable(p.passo + QStringLiteral(": ") + dopoIlRiavvio.join(u',')));
+            QVERIFY2(avanzi(p.cartella).isEmpty(), qPrintable(p.passo));
+            QCOMPARE(nIntestati, qint16(1)); // the other archives are not touched
+            QVERIFY2(aggiungi(esecutori(), slipEsec(QStringLiteral("Ultimo"), QString())).ok,
+                     qPrintable(p.passo));
+            QStringList attese = dopoIlRiavvio;
+            attese.removeAll(esecutori().segnaposto);
+            QCOMPARE(voci(esecutori()), attese << QStringLiteral("Ultimo"));
+        }
+        // The replacement is one write of one record: no instant shows half of it either.
+        if (operazione == "sostituisci") {
+            const QByteArray nuovo = esec(QStringLiteral("Bianchi"), QStringLiteral("Anna"),
+                                          QStringLiteral("Via Nuova 3"));
+            for (const PuntoDiUccisione& p : punti) {
+                const QByteArray archivio = leggi(p.cartella + NOME_ARCHESECUTORI).left(3 * 95);
+                QVERIFY2(archivio == R1 + R2 + R3 || archivio == R1 + nuovo + R3,
+                         qPrintable(p.passo));
             }
-            return true;
-        };
-        QCOMPARE(
-            cancellaChiave(esecutori(), slipEsec(QStringLiteral("Bianchi"), QStringLiteral("Anna")))
-                .stato,
-            EsitoCancellazione::fatta);
-        QVERIFY(fotografato);
-        sondaArchivi = {};
-
-        impostaPercorsoDati(copia);
-        QVERIFY(leggiContatori().ok);
-        QVERIFY(riparaContatori().ok);
-        QCOMPARE(voci(esecutori()), dopoIlRiavvio);
-        // The next deletion from the state the crash left works normally; a leftover "canc"
-        // does not get in its way.
-        QCOMPARE(cancellaChiave(esecutori(), slipEsec(QStringLiteral("Verdi"), QString())).stato,
-                 EsitoCancellazione::fatta);
-        QVERIFY(!voci(esecutori()).contains("Verdi"));
-        QVERIFY(voci(esecutori()).contains("Rossi   Mario"));
-        QVERIFY(!esiste(NOME_CANC));
+        }
     }
 
-    void crashDuranteIlSalvataggio() {
-        prepara(R1 + R2, 2, {}, 0, {}, 0);
-        const QString dati = m_dir->path();
-        QTemporaryDir dopoIlCrash;
-        const QString copia = dopoIlCrash.path();
-        sondaArchivi = [&](PassoArchivio p) {
-            if (p == PassoArchivio::scriviContatore)
-                fotografa(dati, copia);
-            return true;
-        };
-        QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Verdi"), QString())).ok);
-        sondaArchivi = {};
-
-        impostaPercorsoDati(copia);
-        QVERIFY(leggiContatori().ok);
-        QCOMPARE(voci(esecutori()), (QStringList{"Rossi   Mario", "Bianchi   Anna"}));
+    // A counters file that lost records (deleted, emptied or cut short by hand or by a full
+    // disk): each counter it no longer holds counts the records its archive has, so nothing
+    // is hidden and the next save goes after the last entry, never over the first.
+    void impostDanneggiato_data() {
+        QTest::addColumn<QByteArray>("impost"); // "<assente>": no file at all
+        QTest::addColumn<QList<int>>("contatori");
+        QTest::addColumn<QByteArray>("impostDopo");
+        QTest::newRow("impost deleted")
+            << QByteArray("<assente>") << QList<int>{5, 3, 2} << impost(5, 3, 2);
+        QTest::newRow("impost emptied") << QByteArray() << QList<int>{5, 3, 2} << impost(5, 3, 2);
+        QTest::newRow("impost cut to its first record")
+            << impost(4, 0, 0).left(4) << QList<int>{4, 3, 2} << impost(4, 3, 2);
+        QTest::newRow("impost cut inside the second counter")
+            << impost(5, 1, 0).left(5) << QList<int>{5, 3, 2} << impost(5, 3, 2);
+        QTest::newRow("impost cut after the second counter's bytes")
+            << impost(5, 1, 0).left(6) << QList<int>{5, 1, 2} << impost(5, 1, 2);
+    }
+    void impostDanneggiato() {
+        QFETCH(QByteArray, impost);
+        QFETCH(QList<int>, contatori);
+        QFETCH(QByteArray, impostDopo);
+        QByteArray esecutoriFile;
+        QStringList nomi;
+        for (const char* n : {"Bianchi", "Esposito", "Ferrari", "Rossi", "Russo"}) {
+            esecutoriFile += esec(QLatin1String(n));
+            nomi << QLatin1String(n);
+        }
+        scriviFile(NOME_ARCHESECUTORI, esecutoriFile);
+        scriviFile(NOME_ARCHINTESTATI, I1 + inte("2", "B") + inte("3", "C"));
+        scriviFile(NOME_ARCHCAUSALI, C1 + caus("Bollo"));
+        if (impost != "<assente>")
+            scriviFile(NOME_IMPOST, impost);
+        QVERIFY(riavvia(m_dir->path()).isEmpty());
+        QCOMPARE((QList<int>{nEsecutori, nIntestati, nCausali}), contatori);
+        QCOMPARE(contenuto(NOME_IMPOST), impostDopo);
+        QCOMPARE(voci(esecutori()).mid(0, 5), nomi.mid(0, contatori[0]));
         QVERIFY(aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString())).ok);
-        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2 + esec(QStringLiteral("Neri"), QString()));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(esecutoriFile.size()).mid(0, contatori[0] * 95),
+                 esecutoriFile.left(contatori[0] * 95));
+        QCOMPARE(voci(esecutori()).last(), QStringLiteral("Neri"));
     }
+
+    // "impost" loses its records while the program runs: the counter it no longer holds reads
+    // as 0, which would put the next entry over the first; the save is refused instead.
+    void impostCancellatoDuranteIlLavoro() {
+        prepara(R1 + R2, 2, {}, 0, {}, 0);
+        QVERIFY(QFile::remove(percorsoFile(NOME_IMPOST)));
+        const Esito e = aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString()));
+        QVERIFY(!e.ok);
+        QVERIFY2(e.motivo.contains(QStringLiteral("manca")), qPrintable(e.motivo));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI), R1 + R2);
+        bool cambiato = false;
+        QVERIFY(!rileggiContatore(esecutori(), cambiato).ok);
+    }
+
     // --- Faults injected one at a time ------------------------------------------------------
 
     // Every system call a save, a replacement or a deletion makes that can fail, failing once
@@ -978,8 +1025,7 @@ private slots:
             scriviFile(NOME_ARCHESECUTORI, archivio);
         scriviFile(NOME_IMPOST, impost(contatore, 1, 0));
         scriviFile(NOME_ARCHINTESTATI, I1);
-        QVERIFY(leggiContatori().ok);
-        QVERIFY(riparaContatori().ok);
+        QVERIFY(riavvia(m_dir->path()).isEmpty());
         QCOMPARE(nEsecutori, riparato);
         QCOMPARE(nIntestati, qint16(1));
         QCOMPARE(contenuto(NOME_IMPOST), impost(riparato, 1, 0));
@@ -1046,8 +1092,12 @@ private slots:
         const Esito e = aggiungi(esecutori(), slipEsec(QStringLiteral("Neri"), QString()));
         QVERIFY(!e.ok);
         QVERIFY2(e.motivo.contains(archivio), qPrintable(e.motivo));
-        QVERIFY(!riparaContatori().ok);
+        const QStringList problemi = riparaContatori();
+        QCOMPARE(problemi.size(), 1);
+        QVERIFY2(problemi.front().contains(archivio), qPrintable(problemi.front()));
         QCOMPARE(nEsecutori, qint16(2)); // nothing to count it by: left as it was
+        QCOMPARE(cancellaArchivio(esecutori()).stato, EsitoCancellazione::nonFatta);
+        QVERIFY(QFileInfo(archivio).exists());
         QVERIFY(tempo.elapsed() < 5000);
     }
 };

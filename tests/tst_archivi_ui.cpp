@@ -138,7 +138,6 @@ private slots:
         m_dir = std::make_unique<CartellaDati>();
         QVERIFY(m_dir->valida());
     }
-    void cleanup() { sondaArchivi = {}; }
 
     // The payer list in Italian alphabetical order, whatever the record order and the case;
     // the other two in record order.
@@ -158,10 +157,12 @@ private slots:
         QTest::addColumn<QStringList>("esecutori");
         QTest::addColumn<QStringList>("intestati");
         QTest::addColumn<QStringList>("causali");
-        QTest::newRow("no impost: placeholders")
-            << QByteArray() << QStringList{NESSUN_SOGGETTO} << QStringList{NESSUN_SOGGETTO}
+        QTest::newRow("all three counters 0: placeholders")
+            << impost(0, 0, 0) << QStringList{NESSUN_SOGGETTO} << QStringList{NESSUN_SOGGETTO}
             << QStringList{NESSUNA_CAUSALE};
-        // Start-up sets impossible counters to the records the files hold.
+        // Start-up sets impossible and missing counters to the records the files hold.
+        QTest::newRow("no impost: the entries there are")
+            << QByteArray() << QStringList{"Rossi"} << QStringList{"ACI"} << QStringList{"Bollo"};
         QTest::newRow("negative counters: the entries there are")
             << impost(-1, -2, -32768) << QStringList{"Rossi"} << QStringList{"ACI"}
             << QStringList{"Bollo"};

@@ -78,7 +78,6 @@ private slots:
     void cleanup() {
         m_mdi.reset();
         m_dir.reset();
-        togliGuasti();
     }
 
     void senzaListaNeImpost() {
@@ -125,8 +124,9 @@ private slots:
         QCOMPARE(leggi(file(NOME_LISTA)), lista);
     }
 
-    // "impost" cannot be read: no message, the counters as they stand go to "impost2" (those
-    // read before the failure, 0 for the others), and the slip form opens all the same.
+    // "impost" cannot be read: the counters as they stand go to "impost2" (those read before
+    // the failure, 0 for the others), the slip form opens all the same, and then a message
+    // names "impost" and why, so that a user knows why nothing will be saved.
     void faseDueScriveImpost2_data() {
         QTest::addColumn<bool>("aMeta");
         QTest::addColumn<QByteArray>("impost2");
@@ -145,7 +145,7 @@ private slots:
             scrivi(file(NOME_ARCHESECUTORI), esecutori);
             scrivi(file(NOME_IMPOST), QByteArray::fromHex("050000000600000007000000"));
             // The reads of the municipality table come first; then the second counter fails.
-            caricaComuni();
+            QVERIFY(caricaComuni().ok);
             const int lista = operazioniEseguite(OperazioneDisco::lettura);
             togliGuasti();
             iniettaGuasto(OperazioneDisco::lettura, lista + 2, EIO);
@@ -153,7 +153,13 @@ private slots:
             QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impost")));
         }
         QVERIFY(avvia());
-        QCOMPARE(m_d.testi(), QStringList{});
+        const QString motivo =
+            aMeta ? QStringLiteral("Impossibile leggere \"%1\": errore di lettura o scrittura sul "
+                                   "disco")
+                        .arg(file(NOME_IMPOST))
+                  : QStringLiteral("\"%1\" non è un file di dati ma una cartella")
+                        .arg(file(NOME_IMPOST));
+        QCOMPARE(m_d.testi(), QStringList{FrmMDI::testoFileInutilizzabili.arg(motivo)});
         QCOMPARE(leggi(file(NOME_IMPOST2)), impost2);
         if (aMeta) {
             QCOMPARE(nEsecutori, qint16(5));
@@ -233,6 +239,85 @@ private slots:
         // And now this copy keeps the next one out.
         BloccoCartellaDati terza;
         QCOMPARE(terza.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
+
+    // The lock file is there but no running copy can hold it (a folder, a file that cannot be
+    // read): start-up says what is wrong with it, naming it, not "già aperto".
+    void bloccoCheNonEUnBlocco() {
+        QVERIFY(QDir().mkdir(file(NOME_BLOCCO)));
+        QVERIFY(!avvia());
+        QCOMPARE(m_d.testi(),
+                 QStringList{FrmMDI::testoBloccoGuasto.arg(
+                     QStringLiteral("Il file di blocco \"%1\" è una cartella, non un file.")
+                         .arg(file(NOME_BLOCCO)))});
+        QVERIFY(!m_d.testi().front().contains(QStringLiteral("già aperto")));
+        QVERIFY(!m_mdi->isVisible());
+        QVERIFY(QFileInfo(file(NOME_BLOCCO)).isDir());
+    }
+
+    // An archive or "impost" that is a pipe, a folder or a device: the program starts and says,
+    // naming the file, that nothing will be written to it; a save is then refused.
+    void fileDeiDatiInutilizzabili_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("motivo");
+        for (const QString& nome : {NOME_IMPOST, NOME_ARCHESECUTORI}) {
+            QTest::addRow("%s, named pipe", qPrintable(nome))
+                << nome << "fifo"
+                << "non è un file di dati ma una pipe con nome";
+            QTest::addRow("%s, folder", qPrintable(nome))
+                << nome << "cartella"
+                << "non è un file di dati ma una cartella";
+            QTest::addRow("%s, link to a device", qPrintable(nome))
+                << nome << "dispositivo"
+                << "non è un file di dati ma un dispositivo";
+        }
+    }
+    void fileDeiDatiInutilizzabili() {
+        QFETCH(QString, nome);
+        QFETCH(QString, tipo);
+        QFETCH(QString, motivo);
+        using namespace recordarchivi;
+        if (nome != NOME_IMPOST)
+            scrivi(file(NOME_IMPOST), impost(2, 0, 0));
+        else
+            scrivi(file(NOME_ARCHESECUTORI), esec("Rossi") + esec("Verdi"));
+        const QByteArray percorso = QFile::encodeName(file(nome));
+        if (tipo == "fifo")
+            QCOMPARE(::mkfifo(percorso.constData(), 0666), 0);
+        else if (tipo == "cartella")
+            QVERIFY(QDir().mkdir(file(nome)));
+        else
+            QVERIFY(QFile::link("/dev/zero", file(nome)));
+        QElapsedTimer tempo;
+        tempo.start();
+        QVERIFY(avvia());
+        QVERIFY(tempo.elapsed() < 10000);
+        QCOMPARE(m_d.testi(), QStringList{FrmMDI::testoFileInutilizzabili.arg(
+                                  QStringLiteral("\"%1\" %2").arg(file(nome), motivo))});
+        QVERIFY(m_mdi->isVisible());
+        m_d.messaggi.clear();
+        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
+        m_mdi->mnuminsesec->trigger();
+        QCOMPARE(m_d.messaggi.size(), 1);
+        QVERIFY2(m_d.messaggi[0].testo.contains(file(nome)), qPrintable(m_d.messaggi[0].testo));
+        QVERIFY(!QFileInfo(file(nome)).isFile());
+    }
+
+    // "impost" deleted by hand: start-up counts the records each archive holds, the lists show
+    // every entry, and the next save goes after them.
+    void impostCancellato() {
+        using namespace recordarchivi;
+        scrivi(file(NOME_ARCHESECUTORI), esec("Rossi") + esec("Verdi") + esec("Bianchi"));
+        scrivi(file(NOME_ARCHCAUSALI), caus("Bollo"));
+        QVERIFY(avvia());
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 3);
+        QCOMPARE(leggi(file(NOME_IMPOST)), impost(3, 0, 1));
+        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
+        m_mdi->mnuminsesec->trigger();
+        QCOMPARE(leggi(file(NOME_ARCHESECUTORI)),
+                 esec("Rossi") + esec("Verdi") + esec("Bianchi") + esec("Neri"));
     }
 
     // "lista" as a named pipe must not hang start-up: it takes the missing-file path.

@@ -27,6 +27,36 @@ QStringList descrivi(const TabellaCsv& t) {
     return righe;
 }
 
+TabellaCsv leggiTutto(const QByteArray& file) {
+    TabellaCsv t;
+    const Esito e = leggiCsv(file, t);
+    if (!e)
+        qWarning("%s", qPrintable(e.motivo));
+    return t;
+}
+
+// The bytes of a text in UTF-16 with its mark, as spreadsheets save "Testo Unicode".
+QByteArray utf16(const QString& testo, bool bigEndian = false) {
+    QByteArray b = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : testo) {
+        const char alto = char(c.unicode() >> 8), basso = char(c.unicode() & 0xFF);
+        b += bigEndian ? QByteArray(&alto, 1) + QByteArray(&basso, 1)
+                       : QByteArray(&basso, 1) + QByteArray(&alto, 1);
+    }
+    return b;
+}
+
+// A save after a start-up goes after the last entry, over nothing.
+bool aggiungiDopo(const DescrizioneArchivio& d) {
+    QStringList attese = voci(d);
+    attese.removeAll(d.segnaposto);
+    Versamento v;
+    v[d.obbligatorio] = QStringLiteral("Ultimo");
+    if (!aggiungi(d, v))
+        return false;
+    return voci(d) == attese << QStringLiteral("Ultimo");
+}
+
 QStringList descrivi(const QList<RigaScartata>& scartate) {
     QStringList s;
     for (const RigaScartata& r : scartate)
@@ -62,9 +92,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<CartellaDati>();
         QVERIFY(m_dir->valida());
-        sondaArchivi = {};
     }
-    void cleanup() { sondaArchivi = {}; }
 
     void formeCsv_data() {
         QTest::addColumn<QByteArray>("file");
@@ -86,8 +114,8 @@ private slots:
             << QByteArray("a;b\r\n\"prima\r\nseconda\";x\r\nc;d\r\n") << ";"
             << QStringList{"1|a|b", "2|prima\r\nseconda|x", "4|c|d"};
         QTest::newRow("righe vuote e righe di soli separatori saltate")
-            << QByteArray("\r\na;b\r\n\r\n;;\r\n  ;\r\nc;d\r\n") << ";"
-            << QStringList{"2|a|b", "6|c|d"};
+            << QByteArray("\r\na;b\r\n\r\n;;\r\n  ;\r\n\"\";\" \"\r\nc;d\r\n") << ";"
+            << QStringList{"2|a|b", "7|c|d"};
         QTest::newRow("marca UTF-8") << QByteArray("\xEF\xBB\xBF"
                                                    "località;x\nCittà;€\n")
                                      << ";" << QStringList{"1|località|x", "2|Città|€"};
@@ -105,14 +133,58 @@ private slots:
         QTest::newRow("testo dopo le virgolette di chiusura")
             << QByteArray("a;b\n\"Rossi\"x;Mario\nBianchi;Anna\n") << ";"
             << QStringList{"1|a|b", "2!" + DOPO, "3|Bianchi|Anna"};
+        QTest::newRow("virgolette mai chiuse nell'ultima riga")
+            << QByteArray("a;b\nc;d\n\"e;f\n") << ";"
+            << QStringList{"1|a|b", "2|c|d", "3!" + APERTE};
+        QTest::newRow("tabulazione, Windows-1252")
+            << QByteArray("cognome\tnome\r\nNiccol\xF2\tLuca; detto \"Lu\"\r\n") << "\t"
+            << QStringList{"1|cognome|nome", "2|Niccolò|Luca; detto \"Lu\""};
+        QTest::newRow("Testo Unicode: UTF-16 con la marca, tabulazione")
+            << utf16(QStringLiteral("cognome\tnome\r\nNiccolò\tΩ\r\n")) << "\t"
+            << QStringList{"1|cognome|nome", "2|Niccolò|Ω"};
+        QTest::newRow("UTF-16 big-endian con la marca")
+            << utf16(QStringLiteral("a;b\r\n\"x;y\";€\r\n"), true) << ";"
+            << QStringList{"1|a|b", "2|x;y|€"};
     }
     void formeCsv() {
         QFETCH(QByteArray, file);
         QFETCH(QString, separatore);
         QFETCH(QStringList, righe);
-        const TabellaCsv t = leggiCsv(decodificaTesto(file));
+        TabellaCsv t;
+        QVERIFY(leggiCsv(file, t).ok);
         QCOMPARE(QString(t.separatore), separatore);
         QCOMPARE(descrivi(t), righe);
+    }
+
+    // A file whose lines mix UTF-8 and Windows-1252 is refused with the first line that does
+    // not fit: read either way, some of its names would be stored wrong without a word.
+    void codificheMescolate_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("linea");
+        QTest::addColumn<QString>("codifica");
+        QTest::newRow("UTF-8 poi Windows-1252")
+            << QByteArray("cognome\nNiccolò\nRossi\nNiccol\xF2\nSan\xE0\n") << 4 << "UTF-8";
+        QTest::newRow("Windows-1252 poi UTF-8")
+            << QByteArray("cognome\r\nPoggibonsi\r\nCitt\xE0\r\nNiccolò\r\n") << 4
+            << "Windows-1252";
+        QTest::newRow("la marca UTF-8 decide") << QByteArray("\xEF\xBB\xBF"
+                                                             "cognome\rNiccol\xF2\r")
+                                               << 2 << "UTF-8";
+    }
+    void codificheMescolate() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, linea);
+        QFETCH(QString, codifica);
+        TabellaCsv t;
+        const Esito e = leggiCsv(file, t);
+        QVERIFY(!e);
+        QVERIFY2(e.motivo.startsWith(
+                     QStringLiteral("Il file mescola due codifiche: la riga %1 non è scritta in %2")
+                         .arg(linea)
+                         .arg(codifica)),
+                 qPrintable(e.motivo));
+        PianoImportazione piano;
+        QCOMPARE(preparaImportazione(Archivio::esecutori, file, piano).motivo, e.motivo);
     }
 
     // What we write, spreadsheets and our own reader read back field for field.
@@ -127,7 +199,7 @@ private slots:
                                             "D'Amico;\"Anna; \"\"Nina\"\"\"\r\n"
                                             "\" spazio\";\"a,b\"\r\n"
                                             "\"due\r\nrighe\";\r\n"));
-        const TabellaCsv t = leggiCsv(decodificaTesto(scritto));
+        const TabellaCsv t = leggiTutto(scritto);
         QCOMPARE(t.righe.size(), righe.size());
         for (qsizetype i = 0; i < righe.size(); ++i)
             QCOMPARE(t.righe[i].campi, righe[i]);
@@ -153,11 +225,10 @@ private slots:
             << QByteArray("Cognome;Telefono;Nome;E-mail\nRossi;06 123;Mario;m@x.it\nVerdi\n")
             << esec("Rossi", "Mario") + esec("Verdi") << QStringList{}
             << QStringList{"Telefono", "E-mail"};
-        QTest::newRow("valori più lunghi dei campi, spazi e a capo")
-            << QByteArray(
-                   "cognome;nome;località\n"
-                   "  Abcdefghijklmnopqrstuvwxyz  ;\"Anna\nMaria\";Sant'Angelo di Piove di Sacco\n")
-            << esec("Abcdefghijklmnopqrstuvwx", "Anna Maria", "", "", "Sant'Angelo di Pio")
+        QTest::newRow("spazi alle estremità, valori lunghi quanto il campo")
+            << QByteArray("cognome;nome;località\n"
+                          "  Abcdefghijklmnopqrstuvwx  ;Anna Maria;Sant'Angelo di Pi \n")
+            << esec("Abcdefghijklmnopqrstuvwx", "Anna Maria", "", "", "Sant'Angelo di Pi")
             << QStringList{} << QStringList{};
         QTest::newRow("chiave mancante, riga illeggibile, chiave ripetuta nel file")
             << QByteArray("cognome;nome\n;Mario\n   ;Luca\nRossi;Mario\n\"Neri;x\nrossi;Mario\n"
@@ -167,10 +238,9 @@ private slots:
                            "5: riga illeggibile: " + APERTE,
                            "7: la stessa voce è già alla riga 4 del file"}
             << QStringList{};
-        QTest::newRow("chiave uguale solo dopo il taglio al campo")
-            << QByteArray("cognome\nAbcdefghijklmnopqrstuvwxyz\nAbcdefghijklmnopqrstuvwxAB\n")
-            << esec("Abcdefghijklmnopqrstuvwx")
-            << QStringList{"3: la stessa voce è già alla riga 2 del file"} << QStringList{};
+        QTest::newRow("una colonna non usata non rende piena una riga")
+            << QByteArray("cognome;telefono\nRossi;1\n;06 123\n") << esec("Rossi")
+            << QStringList{"3: manca il cognome"} << QStringList{"telefono"};
     }
     void pianoEsecutori() {
         QFETCH(QByteArray, file);
@@ -212,18 +282,118 @@ private slots:
         QCOMPARE(e.motivo, motivo);
     }
 
-    void anteprimaSegnaCaratteri() {
+    // Every value must be one the slip form takes in that field, checked with the form's own
+    // rules: a row with a value that breaks one is refused with the line and the reason, and
+    // nothing is cut or changed to make it fit.
+    void valoriNonAmmessi_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<QByteArray>("riga");
+        QTest::addColumn<QString>("motivo"); // empty: the row is taken
+        const int e = int(Archivio::esecutori), i = int(Archivio::intestati),
+                  c = int(Archivio::causali);
+        QTest::newRow("conto of 13 digits")
+            << i << QByteArray("1234567890123;Ente;") << "conto ha 13 caratteri, al massimo 12";
+        QTest::newRow("conto of 12 digits") << i << QByteArray("123456789012;Ente;") << "";
+        QTest::newRow("conto with letters") << i << QByteArray("12AB;Ente;")
+                                            << "conto: «12AB» contiene «A», ma vi vanno solo cifre";
+        QTest::newRow("conto with a space")
+            << i << QByteArray("1234 5678;Ente;")
+            << "conto: «1234 5678» contiene « », ma vi vanno solo cifre";
+        QTest::newRow("CAP with the letter O")
+            << e << QByteArray("Rossi;;;8O134;")
+            << "cap: «8O134» contiene «O», ma vi vanno solo cifre";
+        QTest::newRow("CAP of 6 digits")
+            << e << QByteArray("Rossi;;;801340;") << "cap ha 6 caratteri, al massimo 5";
+        QTest::newRow("surname with double quotes")
+            << e << QByteArray("\"Rossi \"\"Il Biondo\"\"\";;;;")
+            << "cognome: «Rossi \"Il Biondo\"» contiene «\"», che nel modulo non si può scrivere";
+        QTest::newRow("first name with #")
+            << e << QByteArray("Marco;Marco #2;;;")
+            << "nome: «Marco #2» contiene «#», che nel modulo non si può scrivere";
+        QTest::newRow("a letter Windows-1252 lacks")
+            << e << QByteArray("Łukasz;;;;")
+            << "cognome: «Łukasz» contiene «Ł», un carattere che i file di Tarvessi non possono "
+               "contenere";
+        QTest::newRow("an emoji") << c << QByteArray("Quota 🎉;")
+                                  << "causale1: «Quota 🎉» contiene «🎉», un carattere "
+                                     "che i file di Tarvessi non possono contenere";
+        QTest::newRow("surname of 25 letters") << e << QByteArray("Abcdefghijklmnopqrstuvwxy;;;;")
+                                               << "cognome ha 25 caratteri, al massimo 24";
+        QTest::newRow("town of 20 letters") << e << QByteArray("Rossi;;;;San Giorgio di Piano")
+                                            << "località ha 20 caratteri, al massimo 18";
+        QTest::newRow("holder of 35 letters") << i << QByteArray("1;") + QByteArray(35, 'x') + ";"
+                                              << "intestato1 ha 35 caratteri, al massimo 34";
+        QTest::newRow("reason of 81 letters") << c << QByteArray(81, 'x') + ";"
+                                              << "causale1 ha 81 caratteri, al massimo 80";
+        QTest::newRow("reason of 80 letters, what the form allows")
+            << c << QByteArray(80, 'x') + ";!$%&'"
+            << "";
+        QTest::newRow("a line break inside quotes")
+            << e << QByteArray("Rossi;\"Anna\nMaria\";;;")
+            << "nome: «Anna\nMaria» va a capo o contiene un carattere di controllo";
+        QTest::newRow("two bad values: both told")
+            << e << QByteArray("Rossi #1;;;0O100;")
+            << "cognome: «Rossi #1» contiene «#», che nel modulo non si può scrivere; cap: «0O100» "
+               "contiene «O», ma vi vanno solo cifre";
+        QTest::newRow("accents, € and Œ of Windows-1252")
+            << e << QByteArray("Œdipe Niccolò;€uro;;;") << "";
+        QTest::newRow("a value longer than a row keeps whole")
+            << c << QByteArray(5000, 'x') + ";"
+            << "causale1 ha più di 1000 caratteri, al massimo 80";
+    }
+    void valoriNonAmmessi() {
+        QFETCH(int, archivio);
+        QFETCH(QByteArray, riga);
+        QFETCH(QString, motivo);
+        const DescrizioneArchivio& d = descrizione(Archivio(archivio));
+        QByteArray file;
+        for (const CampoArchivio& c : d.campi)
+            file += c.colonne.front().toUtf8() + ';';
+        file += "\n" + riga + "\n";
         PianoImportazione piano;
-        QVERIFY(preparaImportazione(Archivio::intestati,
-                                    QByteArray("intestato1;conto\n"
-                                               "Ελλάς Onlus;1234567890123\n"),
+        QVERIFY(preparaImportazione(Archivio(archivio), file, piano));
+        if (motivo.isEmpty()) {
+            QCOMPARE(piano.nuovi.size(), 1);
+            QVERIFY(piano.scartate.isEmpty());
+            return;
+        }
+        QVERIFY(piano.nuovi.isEmpty());
+        QCOMPARE(piano.righeScartate, 1);
+        QCOMPARE(descrivi(piano.scartate), QStringList{"2: " + motivo});
+    }
+
+    // The check alone, as every import calls it: the field, the text, the reason or nothing.
+    void controlloDiUnValore() {
+        const DescrizioneArchivio& e = descrizione(Archivio::esecutori);
+        const DescrizioneArchivio& i = descrizione(Archivio::intestati);
+        QCOMPARE(valoreNonAmmesso(i.campi[0], QStringLiteral("000012345678")), QString());
+        QCOMPARE(valoreNonAmmesso(i.campi[0], QStringLiteral("-12")),
+                 QStringLiteral("conto: «-12» contiene «-», ma vi vanno solo cifre"));
+        QCOMPARE(valoreNonAmmesso(e.campi[4], QStringLiteral("Forlì")), QString());
+        QCOMPARE(valoreNonAmmesso(e.campi[1], QString()), QString());
+    }
+
+    // Beyond the first refused rows only the count grows; the plan stops reading at the first
+    // new entry the archive has no room for.
+    void pianoLimitato() {
+        QByteArray csv = "causale1\n";
+        for (int i = 0; i < 1000; ++i)
+            csv += "#" + QByteArray::number(i) + "\n";
+        PianoImportazione piano;
+        QVERIFY(preparaImportazione(Archivio::causali, csv, piano));
+        QCOMPARE(piano.righeScartate, 1000);
+        QCOMPARE(piano.scartate.size(), RIGHE_SCARTATE_ELENCATE);
+        QCOMPARE(piano.scartate.last().linea, RIGHE_SCARTATE_ELENCATE + 1);
+
+        const QByteArray pieno = caus("Acqua") + caus({}).repeated(MAX_VOCI - 3);
+        scriviFile(NOME_ARCHCAUSALI, pieno);
+        scriviFile(NOME_IMPOST, impost(0, 0, MAX_VOCI - 2));
+        nCausali = MAX_VOCI - 2;
+        QVERIFY(preparaImportazione(Archivio::causali, "causale1\nGas\nLuce\nTelefono\nAcqua\n#\n",
                                     piano));
-        QCOMPARE(piano.anteprima.size(), 1);
-        const RigaAnteprima& r = piano.anteprima.front();
-        QCOMPARE(r.linea, 2);
-        QCOMPARE(r.valori, (QStringList{"123456789012", "????? Onlus", ""}));
-        QCOMPARE(r.segnati, (QList<QList<int>>{{}, {0, 1, 2, 3, 4}, {}}));
-        QCOMPARE(unisci(piano.nuovi), inte("123456789012", "????? Onlus"));
+        QVERIFY(piano.troppe());
+        QCOMPARE(piano.nuovi.size(), 3);
+        QCOMPARE(piano.esistenti.size() + piano.righeScartate, 0); // not read past Telefono
     }
 
     // Entries whose key is in the archive: replaced or kept as chosen; the new ones go at the
@@ -259,40 +429,109 @@ private slots:
         QVERIFY(!QFile::exists(percorsoFile(NOME_CANC)));
     }
 
-    // A failure at any step leaves archive, "impost" and counter as they were, byte for byte,
-    // records beyond the counter included.
+    // A failure at any step leaves the archive's entries, "impost" and the counter as they were.
+    // (Records past the counter, which no operation reads, are cut from the old file before a
+    // longer archive's counter is written: see the kill test below.)
     void tuttoONiente_data() {
-        QTest::addColumn<int>("passo");
-        QTest::newRow("rinomina di canc") << int(PassoArchivio::rinominaCanc);
-        QTest::newRow("scrittura del contatore") << int(PassoArchivio::scriviContatore);
+        QTest::addColumn<QString>("passo");
+        QTest::newRow("rinomina di canc") << "rinomina";
+        QTest::newRow("scrittura del contatore") << "contatore";
+        QTest::newRow("disco pieno scrivendo canc") << "canc";
     }
     void tuttoONiente() {
-        QFETCH(int, passo);
-        const QByteArray archivio = esec("Rossi", "Mario") + esec("Bianchi") + esec("Vecchio");
-        scriviFile(NOME_ARCHESECUTORI, archivio);
+        QFETCH(QString, passo);
+        const QByteArray archivio = esec("Rossi", "Mario") + esec("Bianchi");
+        scriviFile(NOME_ARCHESECUTORI, archivio + esec("Vecchio"));
         scriviFile(NOME_IMPOST, impost(2, 0, 0));
         nEsecutori = 2;
         PianoImportazione piano;
         QVERIFY(preparaImportazione(Archivio::esecutori,
                                     QByteArray("cognome;nome\nVerdi;Ugo\nRossi;Mario;x\n"), piano));
-        sondaArchivi = [passo](PassoArchivio p) { return int(p) != passo; };
+        if (passo == "rinomina")
+            iniettaGuasto(OperazioneDisco::rinomina, 1, EIO);
+        else if (passo == "contatore")
+            guastoSulFile(OperazioneDisco::apertura, NOME_IMPOST, 2, EROFS);
+        else
+            iniettaGuasto(OperazioneDisco::scrittura, 1, ENOSPC, true);
         const EsitoImportazione esito = eseguiImportazione(piano, Doppioni::sostituisci);
         QCOMPARE(esito.stato, EsitoImportazione::nonFatta);
-        QCOMPARE(esito.motivo, QStringLiteral("errore simulato"));
-        QCOMPARE(contenuto(NOME_ARCHESECUTORI), archivio);
+        QVERIFY2(esito.motivo.contains(percorsoDati()), qPrintable(esito.motivo));
+        QCOMPARE(contenuto(NOME_ARCHESECUTORI).left(archivio.size()), archivio);
         QCOMPARE(contenuto(NOME_IMPOST), impost(2, 0, 0));
         QCOMPARE(nEsecutori, qint16(2));
         QVERIFY(!QFile::exists(percorsoFile(NOME_CANC)));
+        togliGuasti();
+        QVERIFY(riavvia(m_dir->path()).isEmpty());
+        QCOMPARE(voci(descrizione(Archivio::esecutori)), (QStringList{"Rossi   Mario", "Bianchi"}));
     }
 
     // With no archive file before, a failed counter leaves no archive file after.
     void tuttoONienteSenzaArchivio() {
         PianoImportazione piano;
         QVERIFY(preparaImportazione(Archivio::intestati, QByteArray("intestato1\nACI\n"), piano));
-        sondaArchivi = [](PassoArchivio p) { return p != PassoArchivio::scriviContatore; };
+        guastoSulFile(OperazioneDisco::apertura, NOME_IMPOST, 2, EROFS);
         QCOMPARE(eseguiImportazione(piano, Doppioni::mantieni).stato, EsitoImportazione::nonFatta);
         QVERIFY(!QFile::exists(percorsoFile(NOME_ARCHINTESTATI)));
         QCOMPARE(nIntestati, qint16(0));
+    }
+
+    // The import stopped by a kill before every call it makes to the disk, then a start-up:
+    // the list is the old one or the new one, whole, never part of the import; no scratch file
+    // is left and the next save goes after the last entry.
+    void uccisioneDuranteLImportazione_data() {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<int>("contatore");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("sostituisci");
+        const QByteArray tre = esec("Rossi", "Mario", "Via Roma 1") + esec("Verdi") + esec("Neri");
+        const QByteArray csv = "cognome;nome;indirizzo\nRossi;Mario;Via Nuova 5\nBianchi;Anna;\n";
+        QTest::newRow("Sostituisci: one changed, one new") << tre << 3 << csv << true;
+        QTest::newRow("Mantieni: one new") << tre << 3 << csv << false;
+        QTest::newRow("Sostituisci: only changes, same length")
+            << tre << 3 << QByteArray("cognome;nome;indirizzo\nRossi;Mario;Via Nuova 5\n") << true;
+        QTest::newRow("a record past the counter, left by a killed save")
+            << tre + esec("Morto") << 3 << csv << true;
+        QTest::newRow("no archive file yet") << QByteArray() << 0 << csv << true;
+    }
+    void uccisioneDuranteLImportazione() {
+        QFETCH(QByteArray, archivio);
+        QFETCH(int, contatore);
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, sostituisci);
+        const DescrizioneArchivio& d = descrizione(Archivio::esecutori);
+        if (!archivio.isEmpty())
+            scriviFile(NOME_ARCHESECUTORI, archivio);
+        scriviFile(NOME_IMPOST, impost(qint16(contatore), 1, 0));
+        scriviFile(NOME_ARCHINTESTATI, inte("1", "ACI"));
+        QVERIFY(riavvia(m_dir->path()).isEmpty());
+        const QString dati = m_dir->path();
+        const QByteArray recordPrima = contenuto(NOME_ARCHESECUTORI).left(contatore * 95);
+        PianoImportazione piano;
+        QVERIFY(preparaImportazione(Archivio::esecutori, csv, piano));
+        QTemporaryDir dove;
+        const auto punti = uccisioniDurante(dove, [&] {
+            QCOMPARE(
+                eseguiImportazione(piano, sostituisci ? Doppioni::sostituisci : Doppioni::mantieni)
+                    .stato,
+                EsitoImportazione::fatta);
+        });
+        const QByteArray recordDopo = contenuto(NOME_ARCHESECUTORI).left(nEsecutori * 95);
+        QVERIFY(recordDopo != recordPrima);
+        int vecchi = 0, nuovi = 0;
+        for (const PuntoDiUccisione& p : punti) {
+            QVERIFY2(riavvia(p.cartella).isEmpty(), qPrintable(p.passo));
+            const QByteArray entrate = contenuto(NOME_ARCHESECUTORI).left(nEsecutori * 95);
+            QVERIFY2(entrate == recordPrima || entrate == recordDopo,
+                     qPrintable(p.passo + QStringLiteral(": ") + voci(d).join(u',')));
+            (entrate == recordPrima ? vecchi : nuovi)++;
+            QCOMPARE(nIntestati, qint16(1));
+            const QStringList resti = QDir(p.cartella).entryList(QDir::Files | QDir::Hidden);
+            for (const QString& nome : resti)
+                QVERIFY2(nome != "canc" && !eNomeTemporaneo(nome), qPrintable(p.passo + nome));
+            QVERIFY2(aggiungiDopo(d), qPrintable(p.passo));
+        }
+        QVERIFY(vecchi > 0 && nuovi > 0);
+        impostaPercorsoDati(dati);
     }
 
     void archivioCambiatoDopoIlPiano() {
@@ -357,14 +596,20 @@ private slots:
         QTest::newRow("esecutori")
             << int(Archivio::esecutori)
             << esec("Zanetti", "Luca", "Via Po, 3", "10124", "Torino") + esec("Rossi") +
-                   cp(QStringLiteral("Niccolò"), 24) + cp(QStringLiteral("Œdipe \"Edo\""), 24) +
+                   cp(QStringLiteral("Niccolò"), 24) + cp(QStringLiteral("Œdipe, l'Edo"), 24) +
                    cp(QStringLiteral("Via €; 1"), 24) + cp("00100", 5) +
                    cp(QStringLiteral("Città"), 18) + esec("Abate", "Anna");
         QTest::newRow("intestati")
             << int(Archivio::intestati)
             << inte("123456789012", "Comune di Roma", "Tributi; TARI") + inte("", "ACI");
         QTest::newRow("causali") << int(Archivio::causali)
-                                 << caus("Quota 2025", "socio \"ordinario\"") + caus("Gas");
+                                 << caus("Quota 2025", "socio 'ordinario'") + caus("Gas");
+        // What a spreadsheet would run as a formula or a link goes out as text and comes back
+        // as it was.
+        QTest::newRow("formule") << int(Archivio::causali)
+                                 << caus("=1+1", "+1+cmd|' /C calc'!A0") + caus("@SUM(1+1)", "-2") +
+                                        caus("=HYPERLINK('http://x.y')", "'=già protetta") +
+                                        caus("'", "''+x") + caus("Quota - 2025", "a=b");
     }
     void andataERitorno() {
         QFETCH(int, archivio);
@@ -383,6 +628,21 @@ private slots:
         QCOMPARE(eseguiImportazione(piano, Doppioni::mantieni).stato, EsitoImportazione::fatta);
         QCOMPARE(contenuto(d.nomeFile), record);
         QCOMPARE(contatore(d), qint16(record.size() / d.lunghezzaRecord));
+    }
+
+    // The export's cells that begin as a formula does carry a leading "'": a spreadsheet shows
+    // them as text.
+    void esportazioneDiFormule() {
+        scriviFile(NOME_ARCHESECUTORI, esec("=1+1", "@SUM(1+1)", "-3", "", "+39") +
+                                           esec("D'Amico", "'=x") + esec("Rossi", "A-B"));
+        nEsecutori = 3;
+        QByteArray scritto;
+        QVERIFY(contenutoEsportazione(Archivio::esecutori, scritto));
+        QCOMPARE(scritto, QByteArray("\xEF\xBB\xBF"
+                                     "cognome;nome;indirizzo;cap;località\r\n"
+                                     "'=1+1;'@SUM(1+1);'-3;;'+39\r\n"
+                                     "D'Amico;''=x;;;\r\n"
+                                     "Rossi;A-B;;;\r\n"));
     }
 };
 

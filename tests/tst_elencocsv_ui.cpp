@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 using namespace recordarchivi;
@@ -71,9 +72,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<CartellaDati>();
         QVERIFY(m_dir->valida());
-        sondaArchivi = {};
     }
-    void cleanup() { sondaArchivi = {}; }
 
     // One command per list in each of the two submenus (tst_avvio checks the whole menu).
     void menu() {
@@ -119,6 +118,9 @@ private slots:
                                            "Righe scartate: 1"));
         QVERIFY(sostituisciAttivo);
         QVERIFY(p.d.messaggi.isEmpty());
+        QCOMPARE(p.w.etcStato->text(),
+                 QStringLiteral("Importate 3 voci nell'elenco di chi esegue: 2 nuove, 1 "
+                                "sostituita."));
         QCOMPARE(testi(p.inf->lstElenco),
                  (QStringList{"Abate   Ugo", "Rossi   Mario", "Zanetti   Luca"}));
         QCOMPARE(leggi(file("archesecutori")),
@@ -144,15 +146,16 @@ private slots:
             << false;
         QTest::newRow("oltre il limite")
             << QByteArray("causale1\nAcqua\nGas\nLuce\nTelefono\n") << false
-            << QStringList{"Il file contiene 3 voci nuove, ma l'elenco causali ne contiene già "
-                           "32766 e può contenerne al massimo 32767: ne entrano ancora 1. "
+            << QStringList{"Il file contiene più di 1 voci nuove, ma l'elenco causali ne contiene "
+                           "già 32766 e può contenerne al massimo 32767: ne entrano ancora 1. "
                            "L'elenco non è stato importato."}
             << false;
         QTest::newRow("scrittura guasta")
             << QByteArray("causale1\nGas\n") << true
             << QStringList{"L'elenco non è stato importato: non è stato possibile scrivere "
                            "l'archivio o il file dei contatori. L'archivio e l'elenco sono "
-                           "rimasti com'erano.\n\nerrore simulato"}
+                           "rimasti com'erano.\n\nImpossibile rinominare \"%1/canc\" in "
+                           "\"%1/archcausali\": errore di lettura o scrittura sul disco"}
             << true;
     }
     void nienteCambia() {
@@ -161,6 +164,7 @@ private slots:
         QFETCH(QStringList, messaggi);
         QFETCH(bool, anteprima);
         const bool pieno = QByteArray(QTest::currentDataTag()).startsWith("oltre");
+        messaggi.replaceInStrings(QStringLiteral("%1"), m_dir->path());
         const qint16 n = pieno ? MAX_VOCI - 1 : 1;
         // A full list is as long on disk as its counter says: blank records after the first.
         const QByteArray archivio = caus("Acqua", "2024") + caus({}).repeated(n - 1);
@@ -171,7 +175,7 @@ private slots:
         const QStringList prima = testi(p.inf->lstElenco3);
         p.d.fileDaAprire << file("elenco.csv");
         if (guasto)
-            sondaArchivi = [](PassoArchivio passo) { return passo != PassoArchivio::rinominaCanc; };
+            iniettaGuasto(OperazioneDisco::rinomina, 1, EIO);
         bool mostrata = false;
         importaElenco(*p.inf, p.d, Archivio::causali, [&](const PianoImportazione&) {
             mostrata = true;
@@ -185,6 +189,7 @@ private slots:
         QCOMPARE(leggi(file("impost")), impost(0, 0, n));
         QCOMPARE(nCausali, n);
         QCOMPARE(testi(p.inf->lstElenco3), prima);
+        QVERIFY(!p.w.etcStato->text().contains(QStringLiteral("mport")));
     }
 
     // What the window shows before anything is written.
@@ -193,7 +198,9 @@ private slots:
         nIntestati = 1;
         PianoImportazione piano;
         QVERIFY(preparaImportazione(Archivio::intestati,
-                                    "intestato1;conto;note\nΔέλτα srl;123\nACI;9\n;5\n", piano));
+                                    "intestato1;conto;note\nÀncora srl;123\nACI;9\n;5\n"
+                                    "Δέλτα srl;7\n",
+                                    piano));
         FinestraImportazione f(piano);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -201,21 +208,38 @@ private slots:
         auto* t = f.findChild<QTableWidget*>("anteprima");
         QCOMPARE(t->rowCount(), 2);
         QCOMPARE(t->item(0, 0)->text(), QStringLiteral("2"));
-        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("????? srl"));
+        QCOMPARE(t->item(0, 1)->text(), QStringLiteral("123"));
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Àncora srl"));
         QCOMPARE(t->item(1, 4)->text(), QStringLiteral("già in elenco"));
-        auto* segnato = qobject_cast<QLabel*>(t->cellWidget(0, 2));
-        QVERIFY(segnato);
-        QVERIFY(segnato->text().contains(QStringLiteral("background-color")));
-        QVERIFY(!t->cellWidget(1, 2));
         QCOMPARE(f.findChild<QLabel*>("colonneIgnorate")->text(),
                  QStringLiteral("Colonne del file non usate: note"));
         QCOMPARE(testi(f.findChild<QListWidget*>("scartate")),
-                 QStringList{"Riga 4: manca la prima riga dell'intestatario (intestato1)"});
+                 (QStringList{"Riga 4: manca la prima riga dell'intestatario (intestato1)",
+                              "Riga 5: intestato1: «Δέλτα srl» contiene «Δ», un carattere che i "
+                              "file di Tarvessi non possono contenere"}));
         QVERIFY(f.findChild<QRadioButton*>("mantieni")->isChecked());
         if (qEnvironmentVariableIsSet("TARVESSI_SCHERMATE"))
             f.grab().save(qEnvironmentVariable("TARVESSI_SCHERMATE") + "/importa.png");
         QTest::mouseClick(f.findChild<QPushButton*>("annulla"), Qt::LeftButton);
         QCOMPARE(f.scelta(), SceltaImportazione::annulla);
+    }
+
+    // A file of many bad rows: the window lists the first ones and counts the rest, instead
+    // of one list item per row.
+    void moltissimeRigheScartate() {
+        QByteArray csv = "cognome;cap\n";
+        for (int i = 0; i < 5000; ++i)
+            csv += "Rossi" + QByteArray::number(i) + ";8O134\n";
+        PianoImportazione piano;
+        QVERIFY(preparaImportazione(Archivio::esecutori, csv, piano));
+        QCOMPARE(piano.righeScartate, 5000);
+        FinestraImportazione f(piano);
+        const QStringList righe = testi(f.findChild<QListWidget*>("scartate"));
+        QCOMPARE(righe.size(), RIGHE_SCARTATE_ELENCATE + 1);
+        QCOMPARE(righe.first(), QStringLiteral("Riga 2: cap: «8O134» contiene «O», ma vi vanno "
+                                               "solo cifre"));
+        QCOMPARE(righe.last(), QStringLiteral("… e altre 4900 righe scartate."));
+        QVERIFY(!f.findChild<QPushButton*>("importa")->isEnabled());
     }
 
     void esporta() {

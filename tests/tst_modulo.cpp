@@ -815,6 +815,29 @@ private slots:
         QVERIFY(qFuzzyCompare(m.spostaX, 1.5));
         QVERIFY(qFuzzyCompare(m.spostaY, -0.8));
     }
+
+    // The settings file edited by hand: only a boolean turns pre-printed forms on.
+    void prestampatoDalFile_data() {
+        QTest::addColumn<QByteArray>("valore");
+        QTest::addColumn<bool>("attivo");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("True") << QByteArray("True") << true;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("forse") << QByteArray("forse") << false;
+        QTest::newRow("si") << QByteArray("si") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void prestampatoDalFile() {
+        QFETCH(QByteArray, valore);
+        QFETCH(bool, attivo);
+        QDir().mkpath(m_config.filePath(QStringLiteral("tarvessi")));
+        QFile conf(m_config.filePath(QStringLiteral("tarvessi/tarvessi.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("[stampa]\nprestampato=" + valore + "\n");
+        conf.close();
+        QCOMPARE(impostazioniStampa::prestampato(), attivo);
+    }
 };
 
 QTEST_MAIN(TstModulo)

@@ -6,7 +6,6 @@
 #include "storage/contatori.h"
 #include "storage/disco.h"
 #include "storage/filerecord.h"
-#include "storage/memoriagrande.h"
 #include "storage/percorsi.h"
 
 #include <QDir>
@@ -14,7 +13,6 @@
 #include <QProcess>
 #include <QtTest>
 #include <cerrno>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +26,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<CartellaDati>();
         QVERIFY(m_dir->valida());
-        togliGuasti();
     }
-    void cleanup() { togliGuasti(); }
 
     void percorsoFileConcatena() {
         impostaPercorsoDati(QStringLiteral("/tmp/dati"));
@@ -368,31 +364,146 @@ private slots:
         QCOMPARE(altro.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
     }
 
-    void memoriaDelleTabelle() {
-        // The big tables' memory: pieces side by side, one grown and so given back out of
-        // order, then the last one given back and taken again.
-        using Grande = std::vector<quint32, AllocatoreGrande<quint32>>;
-        const std::size_t n = 300001; // 1.2 MB, not a whole number of pages
-        Grande a(n), b(n);
-        std::iota(a.begin(), a.end(), 0u);
-        std::iota(b.begin(), b.end(), 1000000u);
-        QVERIFY(a.data() + n <= b.data() || b.data() + n <= a.data());
-        for (quint32 i = 0; i < n; ++i)
-            b.push_back(i); // b moves; its old piece shares a page with a's end
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != i || b[i] != 1000000u + i || b[n + i] != i)
-                QFAIL(qPrintable(QStringLiteral("changed at %1").arg(i)));
-        // Without a region (the sanitizer builds) both come from the heap, which gives no
-        // such promise.
-        if (memoriagrande::contiene(b.data())) {
-            const quint32* posto = b.data();
-            const std::size_t capacita = b.capacity();
-            b = Grande();
-            Grande c;
-            c.reserve(capacita);
-            QCOMPARE(c.data(), posto);
+    // The lock file is there but no copy could hold it: start-up says what is wrong with it,
+    // naming it, instead of "already open"; a lock a running copy holds still says that.
+    void bloccoGuasto_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("folder") << "cartella"
+                                << "è una cartella, non un file";
+        QTest::newRow("unreadable") << "illeggibile"
+                                    << "non si può leggere: permesso negato";
+        QTest::newRow("symbolic link") << "collegamento"
+                                       << "è un collegamento simbolico";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "non è un file regolare";
+    }
+    void bloccoGuasto() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, motivo);
+        const QString blocco = m_dir->path() + NOME_BLOCCO;
+        const QByteArray nome = QFile::encodeName(blocco);
+        if (tipo == "cartella")
+            QVERIFY(QDir().mkdir(blocco));
+        else if (tipo == "collegamento")
+            QVERIFY(QFile::link(m_dir->path() + "/altrove", blocco));
+        else if (tipo == "fifo")
+            QCOMPARE(::mkfifo(nome.constData(), 0600), 0);
+        else {
+            scriviFile(NOME_BLOCCO, "123\n");
+            QVERIFY(QFile::setPermissions(blocco, {}));
         }
-        QCOMPARE(a.back(), quint32(n - 1));
+        // Root reads any file: the unreadable case is tried as another user.
+        const bool comeAltro = tipo == "illeggibile" && ::geteuid() == 0;
+        if (comeAltro) {
+            QVERIFY(QFile::setPermissions(m_dir->path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+            QCOMPARE(::seteuid(65534), 0);
+        }
+        BloccoCartellaDati b;
+        const BloccoCartellaDati::Stato stato = b.prendi(m_dir->path());
+        if (comeAltro)
+            QCOMPARE(::seteuid(0), 0);
+        QCOMPARE(stato, BloccoCartellaDati::Stato::guasto);
+        QCOMPARE(b.motivo(), QStringLiteral("Il file di blocco \"%1\" %2.").arg(blocco, motivo));
+        QVERIFY(QFileInfo(blocco).exists() || QFileInfo(blocco).isSymLink()); // left as it was
+    }
+
+    // --- Replacing a whole file ------------------------------------------------------------
+
+    // A replaced file keeps its permissions (a private list stays private); a new one gets
+    // those of any new file of the user. The new content is there whole, nothing else is.
+    void sostituzioneTienePermessi_data() {
+        QTest::addColumn<bool>("esisteva");
+        QTest::addColumn<int>("permessi");
+        QTest::newRow("0600 file") << true << 0600;
+        QTest::newRow("0640 file") << true << 0640;
+        QTest::newRow("new file") << false << 0;
+    }
+    void sostituzioneTienePermessi() {
+        QFETCH(bool, esisteva);
+        QFETCH(int, permessi);
+        const QString percorso = m_dir->filePath("elenco.csv");
+        const QByteArray nome = QFile::encodeName(percorso);
+        if (esisteva) {
+            scrivi(percorso, "vecchio");
+            QCOMPARE(::chmod(nome.constData(), mode_t(permessi)), 0);
+        }
+        const mode_t maschera = ::umask(022);
+        const Esito e = sostituisciFile(percorso, "nuovo contenuto");
+        ::umask(maschera);
+        QVERIFY2(e.ok, qPrintable(e.motivo));
+        QCOMPARE(leggi(percorso), QByteArray("nuovo contenuto"));
+        struct stat st {};
+        QCOMPARE(::stat(nome.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), esisteva ? permessi : 0644);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"elenco.csv"});
+    }
+
+    // Every step of a replacement failing once: the old file stays as it was and no new file
+    // is left beside it, named or not.
+    void sostituzioneCheFallisce_data() {
+        QTest::addColumn<int>("operazione");
+        QTest::newRow("cannot create") << int(OperazioneDisco::apertura);
+        QTest::newRow("disk full") << int(OperazioneDisco::scrittura);
+        QTest::newRow("sync fails") << int(OperazioneDisco::sincronizzazione);
+        QTest::newRow("permissions fail") << int(OperazioneDisco::permessi);
+        QTest::newRow("naming fails") << int(OperazioneDisco::collegamento);
+        QTest::newRow("rename fails") << int(OperazioneDisco::rinomina);
+    }
+    void sostituzioneCheFallisce() {
+        QFETCH(int, operazione);
+        const QString percorso = m_dir->filePath("bollettino.trv");
+        scrivi(percorso, "vecchio");
+        iniettaGuasto(OperazioneDisco(operazione), 1, EIO);
+        const Esito e = sostituisciFile(percorso, "nuovo");
+        QVERIFY(!e.ok);
+        QVERIFY2(e.motivo.contains(percorso) && e.motivo.contains(descriviErrore(EIO)),
+                 qPrintable(e.motivo));
+        QCOMPARE(leggi(percorso), QByteArray("vecchio"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"bollettino.trv"});
+    }
+
+    // While a new file is being written it has no name: a kill then leaves nothing. A program
+    // that writes by name (the PDF printer) reaches it all the same.
+    void fileNuovoSenzaNome() {
+        const QString percorso = m_dir->filePath("bollettino.pdf");
+        {
+            FileNuovo nuovo(percorso);
+            QVERIFY(nuovo.apri().ok);
+            QFile perNome(nuovo.percorsoDiScrittura());
+            QVERIFY(perNome.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(perNome.write("%PDF-1.4"), qint64(8));
+            perNome.close();
+            QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+            QVERIFY(nuovo.metti().ok);
+        }
+        QCOMPARE(leggi(percorso), QByteArray("%PDF-1.4"));
+        {
+            FileNuovo abbandonato(percorso); // never put in place: the old file stays
+            QVERIFY(abbandonato.apri().ok);
+            QVERIFY(abbandonato.scrivi("mezzo").ok);
+        }
+        QCOMPARE(leggi(percorso), QByteArray("%PDF-1.4"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"bollettino.pdf"});
+    }
+
+    void nomiTemporanei_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("temporaneo");
+        QTest::newRow("ours") << ".bollettino.pdf.0a1b2c3d.nuovo" << true;
+        QTest::newRow("a user's file") << "bollettino.pdf" << false;
+        QTest::newRow("the launcher's copy") << ".lista.nuovo" << false;
+        QTest::newRow("not hex") << ".x.pdf.0a1b2c3z.nuovo" << false;
+    }
+    void nomiTemporanei() {
+        QFETCH(QString, nome);
+        QFETCH(bool, temporaneo);
+        QCOMPARE(eNomeTemporaneo(nome), temporaneo);
     }
 };
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         if (f.open(QIODevice::ReadOnly))
             byte = f.readAll().size();
     });
-    const double carica = mediana(giri, [] { caricaComuni(); });
+    const double carica = mediana(giri, [] { (void)caricaComuni(); });
     std::printf("lista: %lld byte\n", static_cast<long long>(byte));
     std::printf("plain read of the file: %.3f ms (median of %d)\n", lettura, giri);
     std::printf("caricaComuni (tabComuni):  %.3f ms (median of %d)\n", carica, giri);

@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
 
     const Versamento v = usuale();
     std::printf("salvaBollettino, slip usuale:        %8.1f us\n",
-                microsecondi(200, [&] { salvaBollettino(usualeTrv, v); }));
+                microsecondi(200, [&] { (void)salvaBollettino(usualeTrv, v); }));
     std::printf("leggiBollettino, slip usuale:        %8.1f us\n", microsecondi(2000, [&] {
-                    leggiBollettino(usualeTrv, [](Campo, const QString&) {});
+                    (void)leggiBollettino(usualeTrv, [](Campo, const QString&) {});
                 }));
 
     Versamento massimo;
     for (auto& valore : massimo.valori)
         valore = QString(MAX_BYTE_VOCE, u'x');
-    salvaBollettino(massimoTrv, massimo);
+    (void)salvaBollettino(massimoTrv, massimo);
     std::printf(
         "leggiBollettino, 12 x %lld byte:     %8.1f us (%lld byte)\n",
         static_cast<long long>(MAX_BYTE_VOCE),
-        microsecondi(20, [&] { leggiBollettino(massimoTrv, [](Campo, const QString&) {}); }),
+        microsecondi(20, [&] { (void)leggiBollettino(massimoTrv, [](Campo, const QString&) {}); }),
         static_cast<long long>(QFile(massimoTrv).size()));
     {
         QFile f(grandeTrv);
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "leggiBollettino, 100 MB senza virgole: %6.1f us (rifiutato)\n",
-        microsecondi(20, [&] { leggiBollettino(grandeTrv, [](Campo, const QString&) {}); }));
+        microsecondi(20, [&] { (void)leggiBollettino(grandeTrv, [](Campo, const QString&) {}); }));
 
     // The whole command in the window, labels included.
     QDir::setCurrent(dir.path());

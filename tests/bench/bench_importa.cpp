@@ -2,7 +2,9 @@
 // checking the file, writing the archive aside and renaming it (synced to disk), the counter,
 // and the payer list shown again, up to the views having laid the new items out. Once into an
 // empty archive, once into one of 20 000 payers where 1 000 rows of the file are already there.
-// Also times the export of the result. Run: bench_importa [data folder].
+// Also times the export of the result. Then the plan of files near the largest an import reads
+// (MAX_BYTE_CSV): its time and the peak memory it adds, and the window that shows it.
+// Run: bench_importa [data folder].
 
 #include "app/frmmdi.h"
 #include "archives/archivi_ui.h"
@@ -11,6 +13,7 @@
 #include "slip/frminf.h"
 #include "storage/contatori.h"
 #include "storage/csv.h"
+#include "storage/disco.h"
 #include "storage/percorsi.h"
 
 #include <QApplication>
@@ -69,6 +72,33 @@ double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The process's peak resident memory so far (VmHWM), in MB; azzeraPicco() starts it again from
+// what is resident now.
+double piccoMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith("VmHWM:"))
+            return riga.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return -1;
+}
+void azzeraPicco() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A large file built in memory a line at a time, as `riga(i)` gives them after the header.
+template <class Riga>
+QByteArray fileGrande(const QByteArray& intestazione, qint64 righe, Riga riga) {
+    QByteArray b = intestazione;
+    b.reserve(MAX_BYTE_CSV);
+    for (qint64 i = 0; i < righe; ++i)
+        b += riga(i);
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +131,7 @@ int main(int argc, char** argv) {
         for (int giro = 0; giro < 7; ++giro) {
             QFile::remove(cartella + NOME_ARCHESECUTORI);
             nEsecutori = 0;
-            scriviContatore(RECORD_ESECUTORI, 0);
+            (void)scriviContatore(RECORD_ESECUTORI, 0);
             if (caso.prima > 0) {
                 dialoghi.fileDaAprire << base;
                 importaElenco(inf, dialoghi, Archivio::esecutori, mantieni);
@@ -141,6 +171,7 @@ int main(int argc, char** argv) {
         for (int giro = 0; giro < 7; ++giro) {
             QFile::remove(cartella + NOME_ARCHESECUTORI);
             nEsecutori = 0;
+            (void)scriviContatore(RECORD_ESECUTORI, 0); // or "impost" would count 29 000 records
             dialoghi.fileDaAprire << base;
             importaElenco(inf, dialoghi, Archivio::esecutori, mantieni);
             double c = cpuMs();
@@ -170,5 +201,56 @@ int main(int argc, char** argv) {
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("%-50s wall: median %6.1f ms\n", "export of the 29 000 payers", mediana(ms));
+
+    // Files as large as an import reads, against the archive of 29 000 payers: rows that are all
+    // refused, the same with one quote never closed, and more new payers than the archive has
+    // room for. The file is in memory first, as the import command reads it; the peak counts
+    // from there.
+    struct Grande {
+        const char* nome;
+        QByteArray dati;
+    };
+    std::vector<Grande> grandi;
+    grandi.push_back({"20 000 000 rows \";x\", all refused",
+                      fileGrande("cognome;nome\n", 20000000, [](qint64) { return ";x\n"; })});
+    {
+        QByteArray b = grandi.back().dati;
+        b.insert(13, "\"");
+        grandi.push_back({"the same with one quote never closed", b});
+    }
+    grandi.push_back({"2 000 000 new payers (only 3 767 fit)",
+                      fileGrande("cognome;nome;cap\n", 2000000, [](qint64 i) {
+                          return "Socio" + QByteArray::number(i) + ";Anna Maria;00100\n";
+                      })});
+    for (const Grande& g : grandi) {
+        if (g.dati.size() > MAX_BYTE_CSV)
+            qFatal("%s: %lld bytes, more than an import reads", g.nome, qlonglong(g.dati.size()));
+        std::vector<double> tempi, picchi, finestra;
+        PianoImportazione p;
+        for (int giro = 0; giro < 3; ++giro) {
+            p = PianoImportazione();
+            app.processEvents();
+            azzeraPicco();
+            const double prima = piccoMb();
+            QElapsedTimer t;
+            t.start();
+            if (!preparaImportazione(Archivio::esecutori, g.dati, p))
+                qFatal("plan failed");
+            tempi.push_back(t.nsecsElapsed() / 1e6);
+            picchi.push_back(piccoMb() - prima);
+            t.start();
+            {
+                FinestraImportazione f(p, &w);
+                f.show();
+                app.processEvents();
+            }
+            finestra.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-50s %5.1f MB file: plan %7.1f ms, +%5.1f MB peak; window %5.1f ms | %d new, "
+                    "%d refused (%lld listed)\n",
+                    g.nome, g.dati.size() / 1048576.0, mediana(tempi), mediana(picchi),
+                    mediana(finestra), int(p.nuovi.size()), p.righeScartate,
+                    qlonglong(p.scartate.size()));
+    }
     return 0;
 }

@@ -15,7 +15,15 @@ void verifica(bool condizione) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray dati(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const TabellaCsv tabella = leggiCsv(decodificaTesto(dati));
+    TabellaCsv tabella;
+    if (!leggiCsv(dati, tabella)) {
+        // Mixed encodings: every plan refuses the file whole.
+        for (Archivio a : tuttiGliArchivi()) {
+            PianoImportazione piano;
+            verifica(!preparaImportazione(a, dati, piano));
+        }
+        return 0;
+    }
 
     // Rows come in file order, each from a line of the file; good rows are never blank.
     const int linee = int(dati.count('\n') + dati.count('\r')) + 1;
@@ -30,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The good rows, written as we export and read again, come back field for field.
-    const TabellaCsv riletta = leggiCsv(decodificaTesto(scriviCsv(buone)));
+    TabellaCsv riletta;
+    verifica(leggiCsv(scriviCsv(buone), riletta).ok);
     verifica(riletta.righe.size() == buone.size());
     for (qsizetype i = 0; i < buone.size(); ++i)
         verifica(riletta.righe[i].errore.isEmpty() && riletta.righe[i].campi == buone[i]);
@@ -44,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         verifica(piano.esistenti.isEmpty());
         for (const QByteArray& record : piano.nuovi)
             verifica(record.size() == lunghezza);
-        verifica(piano.nuovi.size() + piano.scartate.size() == tabella.righe.size() - 1);
+        verifica(piano.nuovi.size() + piano.righeScartate == tabella.righe.size() - 1);
+        verifica(piano.scartate.size() <= RIGHE_SCARTATE_ELENCATE);
         verifica(piano.anteprima.size() <= RIGHE_ANTEPRIMA);
     }
     return 0;

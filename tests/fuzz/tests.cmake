@@ -50,8 +50,9 @@ if(NOT TARVESSI_SANITIZE)
     tarvessi_fuzz(fuzz_csv
         SOURCES storage/csv.cpp storage/codifica.cpp archives/elencocsv.cpp archives/archivio.cpp
                 storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp storage/disco.cpp
+                slip/campi.cpp slip/filtri.cpp slip/importo.cpp
         HEADERS storage/csv.h storage/codifica.h archives/elencocsv.h archives/archivio.h
                 storage/contatori.h storage/filerecord.h storage/percorsi.h storage/esito.h
-                storage/disco.h slip/versamento.h
+                storage/disco.h slip/versamento.h slip/campi.h slip/filtri.h slip/importo.h
         CORPUS corpus_csv)
 endif()

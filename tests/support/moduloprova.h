@@ -23,10 +23,8 @@ struct ModuloProva {
 
     explicit ModuloProva(Dialoghi& d) {
         nEsecutori = nIntestati = nCausali = 0;
-        caricaComuni();
-        if (!leggiContatori())
-            scriviContatori(NOME_IMPOST2);
-        riparaContatori();
+        (void)caricaComuni();
+        avviaArchivi();
         inf.impostaBeep([&d] { d.beep(); });
         collegaImporto(inf, d);
         collegaCercaCap(inf);

@@ -5,6 +5,7 @@
 set -euo pipefail
 giri=${1:-100}
 build=${2:-build}
+modo=${3:-}
 cd "$(dirname "$0")/../.."
 cmake --build "$build" --target prova_uccisioni -j2 >/dev/null
 prova="$build/tools/prova_uccisioni"
@@ -14,7 +15,7 @@ esiti="$dati.esiti"
 : >"$registro"
 : >"$esiti"
 for ((i = 1; i <= giri; i++)); do
-    "$prova" lavora "$dati" "$i" >>"$registro" &
+    "$prova" lavora "$dati" "$i" $modo >>"$registro" &
     pid=$!
     # 20 to 400 ms: past start-up and into the saves and deletions
     sleep "0.$(printf '%03d' $((20 + RANDOM % 380)))"
@@ -32,5 +33,5 @@ END {
     for (k in somma) printf "%s: %d\n", k, somma[k]
     for (k in interr) printf "%s: %d\n", k, interr[k]
 }' "$esiti"
-echo "operazioni confermate: $(grep -c '^[+-]' "$registro")"
+echo "operazioni confermate: $(grep -c '^[+-I]' "$registro")"
 rm -rf "$dati" "$registro" "$esiti"

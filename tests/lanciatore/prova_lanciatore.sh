@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# prova_lanciatore.sh <launcher> <shipped data folder>
+# Runs the launcher with no screen, so that it prepares the data folder and stops before the
+# program; checks the folder it leaves. Prints "N passed, N failed".
+set -u
+lanciatore=$1
+condivisi=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+passati=0
+falliti=0
+
+esito() { # name, 0 = passed
+    if [ "$2" -eq 0 ]; then passati=$((passati + 1)); else
+        falliti=$((falliti + 1))
+        echo "FALLITO: $1" >&2
+    fi
+}
+
+# Runs the launcher on $1 as XDG_DATA_HOME; its output in $scratch/uscita.
+lancia() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$1" \
+        timeout 10 "$lanciatore" >"$scratch/uscita" 2>&1
+}
+modo() { stat -c %a "$1"; }
+una_riga() { [ "$(wc -l <"$scratch/uscita")" -eq 1 ] && grep -q "$1" "$scratch/uscita"; }
+
+# A new data folder is the user's alone, whatever the umask; the shipped files are copied in.
+base=$scratch/nuova/share
+(umask 022 && lancia "$base")
+esito "cartella nuova 700" "$([ "$(modo "$base/tarvessi")" = 700 ]; echo $?)"
+esito "file copiati" "$(cmp -s "$condivisi/lista" "$base/tarvessi/lista"; echo $?)"
+esito "senza schermo in una riga" "$(una_riga 'nessuno schermo'; echo $?)"
+
+# An existing folder keeps its mode; a copy left by a killed launcher goes.
+base=$scratch/esistente
+mkdir -p "$base/tarvessi" && chmod 750 "$base/tarvessi"
+cp "$condivisi/lista" "$base/tarvessi/lista"
+echo mezza >"$base/tarvessi/.lista.nuovo"
+lancia "$base"
+esito "cartella esistente 750" "$([ "$(modo "$base/tarvessi")" = 750 ]; echo $?)"
+esito "avanzo tolto" "$([ ! -e "$base/tarvessi/.lista.nuovo" ]; echo $?)"
+
+# What is not a regular file under a shipped name is refused in one line naming it, at once:
+# cmp would wait for ever on a pipe.
+for tipo in fifo cartella; do
+    base=$scratch/$tipo
+    mkdir -p "$base/tarvessi"
+    if [ $tipo = fifo ]; then mkfifo "$base/tarvessi/lista"; else mkdir "$base/tarvessi/lista"; fi
+    lancia "$base"
+    codice=$?
+    esito "$tipo rifiutata" "$([ $codice -eq 1 ]; echo $?)"
+    esito "$tipo nominata in una riga" "$(una_riga "$base/tarvessi/lista non è un file"; echo $?)"
+    esito "$tipo lasciata com'era" "$([ -e "$base/tarvessi/lista" ] && [ ! -f "$base/tarvessi/lista" ]; echo $?)"
+done
+
+echo "$passati passed, $falliti failed"
+[ "$falliti" -eq 0 ]
