@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -62,6 +63,39 @@ protected:
     }
 };
 
+// A picture in the tab order (the logo, the slip): it shows when it has the focus, as the
+// buttons do, and the slip picture opens a field on Enter or Space. With every box closed, that
+// is the keyboard's way back into the slip.
+class ImmagineAFuoco : public QLabel {
+public:
+    explicit ImmagineAFuoco(QWidget* genitore) : QLabel(genitore) {}
+    std::function<void()> allaPressione;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QLabel::paintEvent(evento);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    void keyPressEvent(QKeyEvent* evento) override {
+        const int tasto = evento->key();
+        const bool premuto =
+            tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space;
+        // Only a key pressed on the picture itself: an edit box over it passes up the Enter it
+        // does not use, after Enter has already moved to the next field.
+        if (allaPressione && premuto && hasFocus() &&
+            (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            allaPressione();
+            return;
+        }
+        QLabel::keyPressEvent(evento);
+    }
+};
+
 // The value under an open edit box is not drawn: the box shows it while it is edited, and the
 // label, wider than the box and starting left of it, would show it a second time around it.
 void mostraValore(QLabel* l, bool visibile) {
@@ -88,13 +122,16 @@ bool attivazioneAltrove(Qt::FocusReason motivo) {
            motivo == Qt::MenuBarFocusReason;
 }
 
-QLabel* nuovaEtichetta(QWidget* genitore, const char* nome, const QRect& posizione,
-                       const QString& testo = {}) {
-    auto* l = new QLabel(testo, genitore);
+QLabel* preparaEtichetta(QLabel* l, const char* nome, const QRect& posizione) {
     l->setObjectName(QString::fromLatin1(nome));
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(posizione);
     return l;
+}
+
+QLabel* nuovaEtichetta(QWidget* genitore, const char* nome, const QRect& posizione,
+                       const QString& testo = {}) {
+    return preparaEtichetta(new QLabel(testo, genitore), nome, posizione);
 }
 
 // A label with a coloured background and a single-line border.
@@ -161,7 +198,8 @@ void FrmINF::costruisciCornice() {
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     sfondoLilla(Frame1);
 
-    Picture1 = nuovaEtichetta(Frame1, "Picture1", rettangoloTwip(120, 240, 495, 495));
+    Picture1 = preparaEtichetta(new ImmagineAFuoco(Frame1), "Picture1",
+                                rettangoloTwip(120, 240, 495, 495));
     Picture1->setPixmap(immagineIcona());
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFocusPolicy(Qt::StrongFocus);
@@ -181,12 +219,15 @@ void FrmINF::costruisciCornice() {
     colora(Label6, verde);
     Label6->setFont(stile::carattereTitolo(20.25));
 
-    Picture2 = nuovaEtichetta(Frame1, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
+    auto* bollettino = new ImmagineAFuoco(Frame1);
+    bollettino->allaPressione = [this] { apriCampo(static_cast<Campo>(m_ultimo)); };
+    Picture2 = preparaEtichetta(bollettino, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
     Picture2->setPixmap(immagineBollettino());
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setFocusPolicy(Qt::StrongFocus);
     descrivi(Picture2, QStringLiteral("Bollettino"),
-             QStringLiteral("L'immagine del bollettino, con i valori da compilare."));
+             QStringLiteral("L'immagine del bollettino, con i valori da compilare. Invio o Spazio "
+                            "apre il campo aperto per ultimo, all'inizio il numero di conto."));
 
     auto bottone = [this](const char* nome, const QString& testo, int y) {
         auto* b = new BottoneACapo(testo, Frame1);
@@ -494,6 +535,7 @@ void FrmINF::entraCasella(int i) {
     if (m_aperto >= 0)
         esceCasella(m_aperto);
     m_aperto = i;
+    m_ultimo = i;
     QLineEdit* t = m_caselle[i];
     t->setSelection(0, int(t->text().size()));
     m_motivoInVista = false;

@@ -156,6 +156,7 @@ private:
     std::array<QLabel*, NUM_CAMPI> m_etichette{};
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
     int m_aperto = -1;            // the field whose box is open, -1 when none
+    int m_ultimo = 0;             // the field opened last: Enter on the slip picture opens it
     bool m_scartaUscita = false;  // closing a box without writing it back
     bool m_motivoInVista = false; // the status bar says why a key or a paste was refused
     std::function<void()> m_beep;

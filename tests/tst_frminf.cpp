@@ -1,6 +1,7 @@
 // The slip form: keyboard order, key filters and editing keys, pasted and dropped text, the
 // amount in words following the amount box, length limits, editing in place, hints, the
-// buttons from the keyboard, and the open box surviving a message box or a menu.
+// buttons from the keyboard, the slip picture leading the keyboard back into the fields, and the
+// open box surviving a message box or a menu.
 
 #include "archives/archivi_ui.h"
 #include "cartelladati.h"
@@ -895,6 +896,42 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f->Picture1);
         QCOMPARE(f->campo(Campo::conto), QStringLiteral("42"));
         QVERIFY(!f->Text6->isVisible());
+    }
+
+    void tornaNelBollettino_data() {
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Invio") << int(Qt::Key_Return);
+        QTest::newRow("Invio del tastierino") << int(Qt::Key_Enter);
+        QTest::newRow("Spazio") << int(Qt::Key_Space);
+    }
+    void tornaNelBollettino() {
+        // With every box closed, the slip picture in the tab order leads the keyboard back into
+        // the fields: at first to the account number, later to the field opened last.
+        QFETCH(int, tasto);
+        const auto premi = [tasto](QWidget* w) {
+            QTest::keyClick(w, Qt::Key(tasto),
+                            tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        digita(f->Text6, QStringLiteral("42"));
+        QTest::keyClick(f->Text6, Qt::Key_Tab);
+        QTest::keyClick(f->Picture1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        QCOMPARE(caselleVisibili(f), QStringList{});
+        QTest::keyClick(f->Picture2, Qt::Key(tasto), Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        premi(f->Picture2);
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QCOMPARE(f->Text6->selectedText(), QStringLiteral("42"));
+
+        f->apriCampo(Campo::cognome);
+        digita(f->Text7, QStringLiteral("Rossi"));
+        f->Command3->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->Command3, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        premi(f->Picture2);
+        QCOMPARE(QApplication::focusWidget(), f->Text7);
+        QCOMPARE(f->Text7->selectedText(), QStringLiteral("Rossi"));
+        QCOMPARE(stato(), suggerimento(Campo::cognome));
     }
 
     void attivazioneAltroveNonChiude_data() {
