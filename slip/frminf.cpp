@@ -2,6 +2,7 @@
 
 #include "resources/risorse.h"
 #include "slip/campi.h"
+#include "ui/accessibile.h"
 #include "ui/stile.h"
 
 #include <QAction>
@@ -189,6 +190,10 @@ FrmINF::FrmINF(QLabel* etcStato, QWidget* parent) : QWidget(parent), m_etcStato(
     costruisciCampi();
     costruisciConsigli();
     impostaOrdineTab();
+    m_annuncio = new Annuncio(this);
+    // The strip keeps its name; what it says is read as its text.
+    if (m_etcStato)
+        accessibile::esponiTesto(m_etcStato);
 }
 
 void FrmINF::costruisciCornice() {
@@ -308,7 +313,9 @@ void FrmINF::costruisciCampi() {
             l->setFont(stile::carattere(d.punti));
         // Over the slip picture the values are black, as on paper, whatever the theme.
         coloriCarta(l);
-        descrivi(l, QString::fromUtf16(d.didascalia), QString::fromUtf16(d.suggerimento));
+        // Named by its caption, read by its value; the hint belongs to the edit box.
+        descrivi(l, QString::fromUtf16(d.didascalia));
+        accessibile::esponiTesto(l);
         if (d.casella) {
             l->setCursor(Qt::IBeamCursor);
             l->installEventFilter(this);
@@ -485,7 +492,7 @@ QString FrmINF::campo(Campo c) const {
 }
 
 void FrmINF::impostaCampo(Campo c, const QString& valore) {
-    etichetta(c)->setText(valore);
+    accessibile::cambiaTesto(etichetta(c), valore);
 }
 
 Versamento FrmINF::versamento() const {
@@ -496,8 +503,15 @@ Versamento FrmINF::versamento() const {
 }
 
 void FrmINF::impostaStato(const QString& testo) {
-    if (m_etcStato)
-        m_etcStato->setText(testo);
+    if (!m_etcStato)
+        return;
+    accessibile::cambiaTesto(m_etcStato, testo);
+    // The open field's own hint is its box's description, which the screen reader reads when
+    // the box takes the focus: told twice it would only be in the way.
+    const bool delCampoAperto =
+        m_aperto >= 0 && testo == QString::fromUtf16(tabellaCampi()[m_aperto].suggerimento);
+    if (!testo.isEmpty() && !delCampoAperto)
+        m_annuncio->annuncia(testo);
 }
 
 void FrmINF::apriCampo(Campo c) {
@@ -546,7 +560,7 @@ void FrmINF::esceCasella(int i) {
     if (m_aperto == i)
         m_aperto = -1;
     if (!m_scartaUscita)
-        m_etichette[i]->setText(m_caselle[i]->text());
+        impostaCampo(static_cast<Campo>(i), m_caselle[i]->text());
     m_caselle[i]->hide();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+class Annuncio;
 class QComboBox;
 class QContextMenuEvent;
 class QFrame;
@@ -153,6 +154,7 @@ private:
     void esceCasella(int i);
 
     QLabel* m_etcStato;
+    Annuncio* m_annuncio = nullptr; // what the status strip says, told to a screen reader
     std::array<QLabel*, NUM_CAMPI> m_etichette{};
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
     int m_aperto = -1;            // the field whose box is open, -1 when none
