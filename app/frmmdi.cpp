@@ -230,6 +230,7 @@ void FrmMDI::collegaFunzioni() {
     comando(mnumstampa2,
             stampa([](ComandiStampa& c) { c.stampa(Ricevute::due, AvvioStampa::menu); }));
     const auto inUso = [file] { return file->fileCorrente; };
+    m_fileInUso = inUso;
     comando(mnufanteprima1, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::una); }));
     comando(mnufanteprima2, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::due); }));
     comando(mnufpdf1, stampa([inUso](ComandiStampa& c) { c.salvaPdf(Ricevute::una, inUso()); }));
@@ -276,6 +277,7 @@ ComandiStampa* FrmMDI::comandiStampa() {
             return nullptr;
         }
         m_stampa.reset(crea(*m_frmINF, m_cmdialog, this));
+        m_stampa->usaFileBollettino(m_fileInUso);
     }
     return m_stampa.get();
 }

@@ -121,6 +121,7 @@ private:
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
     CreaComandiStampa m_creaStampa;
     std::unique_ptr<ComandiStampa> m_stampa;
+    std::function<QString()> m_fileInUso; // the slip file in use
     QMdiArea* m_area = nullptr;
     FrmINF* m_frmINF = nullptr;
     QScrollArea* m_scorrimento = nullptr;

@@ -61,7 +61,7 @@ FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& i
     colonna->addWidget(anteprima, 1);
 
     connect(anteprima, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
-        StampanteQt pagina(m_stampante, *p);
+        StampanteQt pagina(m_stampante, *p, QSizeF(m_imp.larghezza, m_imp.altezza));
         m_esito = stampaBollettino(pagina, m_imp, m_versamento, impostazioniStampa::modulo(m_imp));
     });
     connect(bottoneStampa, &QPushButton::clicked, this, &FinestraAnteprima::stampaRichiesta);
@@ -120,8 +120,8 @@ void salvaPdf(const AmbienteStampa& a, const Impaginazione& imp, const Versament
         a.dialoghi.avviso(e.motivo);
         return;
     }
-    const QString file =
-        a.dialoghi.nomeFileSalva(QStringLiteral("Documenti PDF (*.pdf)"), proposto);
+    const QString file = a.dialoghi.nomeFileSalva(QStringLiteral("Documenti PDF (*.pdf)"), proposto,
+                                                  QStringLiteral("pdf"));
     if (file.isEmpty())
         return;
     StampanteQt pagina(a.stampante, QFileInfo(file).completeBaseName(), file);

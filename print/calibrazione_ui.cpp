@@ -29,7 +29,8 @@ DlgCalibrazione::DlgCalibrazione(Prova provaPagina, QWidget* parent)
         "Se i dati non cadono nelle caselle del modulo prestampato, spostali qui: valori "
         "positivi spostano la stampa a destra e in basso, negativi a sinistra e in alto.\n"
         "La pagina di prova stampa i dati di un bollettino d'esempio e quattro tacche agli "
-        "angoli del bollettino: confrontala in controluce con un modulo."));
+        "angoli dove la prima ricevuta finisce e il bollettino comincia: confrontala in "
+        "controluce con un modulo."));
     spiega->setWordWrap(true);
     colonna->addWidget(spiega);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Dialoghi;
 class FrmINF;
@@ -28,6 +29,8 @@ public:
     virtual void calibra() = 0;
     // File > "Imposta stampante": true when the user confirmed.
     virtual bool imposta() = 0;
+    // The slip file in use, which names the PDF file the printer set-up proposes.
+    virtual void usaFileBollettino(std::function<QString()> fileInUso) = 0;
     // The program's printer, as the set-up left it.
     virtual QPrinter& stampante() = 0;
 };

@@ -3,13 +3,15 @@
 #include "print/modulo_ui.h"
 #include "print/sceltastampante.h"
 #include "print/stampa_ui.h"
+#include "slip/frminf.h"
 
 namespace {
 // The commands on the program's one printer choice.
 class ComandiStampaQt : public ComandiStampa {
 public:
     ComandiStampaQt(FrmINF& inf, Dialoghi& dialoghi, QWidget* finestra)
-        : m_inf(inf), m_dialoghi(dialoghi), m_finestra(finestra), m_scelta(dialoghi) {}
+        : m_inf(inf), m_dialoghi(dialoghi), m_finestra(finestra),
+          m_scelta(dialoghi, [&inf](const QString& testo) { inf.impostaStato(testo); }) {}
 
     void stampa(Ricevute ricevute, AvvioStampa avvio) override {
         if (ricevute == Ricevute::una)
@@ -28,6 +30,9 @@ public:
     }
     void calibra() override { calibraStampante(m_finestra, m_dialoghi, m_scelta); }
     bool imposta() override { return m_scelta.imposta(); }
+    void usaFileBollettino(std::function<QString()> fileInUso) override {
+        m_scelta.usaFileBollettino(std::move(fileInUso));
+    }
     QPrinter& stampante() override { return m_scelta.stampante(); }
 
 private:

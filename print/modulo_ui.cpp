@@ -34,11 +34,14 @@ void avvisaErrore(Dialoghi& dialoghi, const EsitoStampa& esito, const QString& n
 // The test page on the printer the user picks, with the shift in the dialog's boxes.
 void stampaProva(Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
                  const Modulo& modulo) {
-    if (!scelta.imposta())
+    const QString nonStampata = QStringLiteral("la pagina di prova non è stata stampata.");
+    if (!scelta.impostaPerStampare(nonStampata) || !scelta.pronta(imp, nonStampata))
         return;
     StampanteQt pagina(scelta.stampante(), QStringLiteral("Prova di calibrazione"));
-    avvisaErrore(dialoghi, stampaProvaCalibrazione(pagina, imp, modulo),
-                 QStringLiteral("La pagina di prova non è stata stampata."));
+    const EsitoStampa esito = stampaProvaCalibrazione(pagina, imp, modulo);
+    avvisaErrore(dialoghi, esito, QStringLiteral("La pagina di prova non è stata stampata."));
+    if (esito.tipo == EsitoStampa::stampato)
+        scelta.stampato();
 }
 } // namespace
 
@@ -75,7 +78,8 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
         dialoghi.avviso(e.motivo);
         return;
     }
-    if (!scelta.imposta())
+    const QString nessuno = QStringLiteral("nessun bollettino è stato stampato.");
+    if (!scelta.impostaPerStampare(nessuno) || !scelta.pronta(imp, nessuno))
         return;
 
     const int totale = static_cast<int>(soggetti.size());
@@ -102,7 +106,10 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
     avanzamento.close();
     avvisaErrore(dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
     // A batch that went through says so: the printer may be in another room.
-    if (esito.tipo == EsitoStampa::stampato)
-        inf.impostaStato(totale == 1 ? QStringLiteral("Stampato 1 bollettino.")
-                                     : QStringLiteral("Stampati %1 bollettini.").arg(totale));
+    if (esito.tipo == EsitoStampa::stampato) {
+        const QString quanti = totale == 1 ? QStringLiteral("Stampato 1 bollettino.")
+                                           : QStringLiteral("Stampati %1 bollettini.").arg(totale);
+        inf.impostaStato(quanti);
+        scelta.stampato(quanti);
+    }
 }

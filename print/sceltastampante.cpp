@@ -1,12 +1,19 @@
 #include "print/sceltastampante.h"
 
 #include "print/codacups.h"
+#include "print/stampa.h"
 #include "ui/dialoghi.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <algorithm>
 #include <cups/cups.h>
 
 namespace {
@@ -78,9 +85,67 @@ std::pair<QByteArray, QByteArray> nomeEIstanza(const QString& coda) {
     return {nome, istanza};
 }
 
+QString maiuscola(QString frase) {
+    if (!frase.isEmpty())
+        frase[0] = frase[0].toUpper();
+    return frase;
+}
+
+// ": reason" for a message, without a full stop of its own.
+QString conMotivo(QString motivo) {
+    while (motivo.endsWith(u'.'))
+        motivo.chop(1);
+    return motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo;
+}
+
+QString millimetri(double mm) {
+    QString t = QLocale(QLocale::Italian).toString(mm, 'f', 1);
+    if (t.endsWith(QLatin1String(",0")))
+        t.chop(2);
+    return t;
+}
+
+// "A4 (297 × 210 mm)", the paper turned landscape.
+QString descriviCarta(const QPageSize& carta) {
+    const QSizeF mm = carta.size(QPageSize::Millimeter);
+    return QStringLiteral("%1 (%2 × %3 mm)")
+        .arg(carta.name(), millimetri(std::max(mm.width(), mm.height())),
+             millimetri(std::min(mm.width(), mm.height())));
+}
+
+const QString CONFERMA_STAMPA = QStringLiteral("Conferma di stampa");
 } // namespace
 
-SceltaStampante::SceltaStampante(Dialoghi& dialoghi) : m_dialoghi(dialoghi) {}
+bool codaPronta(Dialoghi& dialoghi, const StatoCoda& s, const QString& nonStampato) {
+    switch (s.tipo) {
+    case StatoCoda::Tipo::pronta:
+        return true;
+    case StatoCoda::Tipo::cupsSpento:
+        dialoghi.avviso(QStringLiteral("Il servizio di stampa (CUPS) non è in funzione: ") +
+                        nonStampato);
+        return false;
+    case StatoCoda::Tipo::sconosciuta:
+        dialoghi.avviso(s.coda.isEmpty()
+                            ? QStringLiteral("Non c'è nessuna stampante installata: ") + nonStampato
+                            : QStringLiteral("La stampante \"%1\" non esiste: ").arg(s.coda) +
+                                  nonStampato);
+        return false;
+    case StatoCoda::Tipo::rifiuta:
+        dialoghi.avviso(QStringLiteral("La stampante \"%1\" non accetta stampe%2.\n%3")
+                            .arg(s.coda, conMotivo(s.motivo), maiuscola(nonStampato)));
+        return false;
+    case StatoCoda::Tipo::ferma:
+        return dialoghi.domanda(
+            QStringLiteral("La stampante \"%1\" è ferma%2.\nLa stampa resterà in coda finché "
+                           "la stampante non riprende a stampare.\n\nStampare comunque?")
+                .arg(s.coda, conMotivo(s.motivo)),
+            CONFERMA_STAMPA, Dialoghi::Predefinita::no);
+    }
+    return false;
+}
+
+SceltaStampante::SceltaStampante(Dialoghi& dialoghi, std::function<void(const QString&)> stato)
+    : m_dialoghi(dialoghi), m_stato(std::move(stato)) {}
 
 SceltaStampante::~SceltaStampante() = default;
 
@@ -97,8 +162,9 @@ bool SceltaStampante::imposta() {
     // With no printer installed the dialog still offers printing to a PDF file; cancelling it
     // ends the command silently, as always.
     QPrinter& s = stampante();
+    versoLaCoda();
     const Impostazioni prima(s);
-    if (!m_dialoghi.impostaStampante(s)) {
+    if (!m_dialoghi.impostaStampante(s, pdfProposto())) {
         // The dialog changes the printer as the user picks; a cancelled set-up must not leave a
         // queue or a paper the user turned down for the next print.
         prima.applica(s);
@@ -107,19 +173,85 @@ bool SceltaStampante::imposta() {
     // The program's printer now holds the user's choice, so the print that may follow uses it
     // even if the system setting cannot be saved. Printing to a PDF file is kept for this run
     // only: CUPS has no default for it.
-    if (s.outputFormat() == QPrinter::NativeFormat)
+    m_fileScelto = s.outputFormat() == QPrinter::PdfFormat;
+    if (!m_fileScelto)
         rendiStampantePredefinita(s.printerName(), opzioniDaSalvare(s));
     return true;
 }
 
+bool SceltaStampante::impostaPerStampare(const QString& nonStampato) {
+    stampante();
+    // Without CUPS the dialog would offer nothing but a file: say why nothing can print instead.
+    if (!m_fileScelto && !cupsInFunzione())
+        return codaPronta(m_dialoghi, StatoCoda{StatoCoda::Tipo::cupsSpento, {}, {}}, nonStampato);
+    return imposta();
+}
+
+bool SceltaStampante::pronta(const Impaginazione& imp, const QString& nonStampato) {
+    QPrinter& s = stampante();
+    if (!m_fileScelto) {
+        versoLaCoda();
+        const bool coda = s.outputFormat() == QPrinter::NativeFormat;
+        StatoCoda stato = statoCoda(coda ? s.printerName() : QString());
+        // A printer still on a file nobody chose: there was no queue a moment ago.
+        if (!coda && stato.tipo == StatoCoda::Tipo::pronta)
+            stato = {StatoCoda::Tipo::sconosciuta, {}, {}};
+        if (!codaPronta(m_dialoghi, stato, nonStampato))
+            return false;
+    }
+    const QPageSize carta = cartaDellaStampa(imp, s.pageLayout().pageSize());
+    if (cartaBasta(imp, carta))
+        return true;
+    const QPageSize pagina(QSizeF(imp.altezza, imp.larghezza), QPageSize::Millimeter);
+    return m_dialoghi.domanda(
+        QStringLiteral("Il %1 va stampato su un foglio %2, ma la carta scelta è %3: la parte "
+                       "del bollettino oltre il bordo del foglio non verrà stampata.\n\n"
+                       "Stampare comunque?")
+            .arg(imp.nome, descriviCarta(pagina), descriviCarta(carta)),
+        CONFERMA_STAMPA, Dialoghi::Predefinita::no);
+}
+
+void SceltaStampante::stampato(const QString& prima) {
+    if (!m_fileScelto || !m_stato)
+        return;
+    const QString dove = QStringLiteral("Stampa salvata nel file \"%1\".")
+                             .arg(QDir::toNativeSeparators(stampante().outputFileName()));
+    m_stato(prima.isEmpty() ? dove : prima + QLatin1Char(' ') + dove);
+}
+
+void SceltaStampante::versoLaCoda() {
+    QPrinter& p = stampante();
+    if (m_fileScelto || (p.outputFormat() == QPrinter::NativeFormat && !p.printerName().isEmpty()))
+        return;
+    const QString coda = QPrinterInfo::defaultPrinterName();
+    if (coda.isEmpty())
+        return;
+    p.setOutputFormat(QPrinter::NativeFormat);
+    p.setPrinterName(coda);
+    applicaOpzioni(p, opzioniDi(coda));
+}
+
+QString SceltaStampante::pdfProposto() const {
+    QString cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(cartella).isDir())
+        cartella = QDir::homePath();
+    QString nome = QStringLiteral("bollettino");
+    if (m_fileInUso)
+        if (const QString file = m_fileInUso(); !file.isEmpty())
+            nome = QFileInfo(file).completeBaseName();
+    return QDir(cartella).filePath(nome + QStringLiteral(".pdf"));
+}
+
 OpzioniSalvate opzioniDaSalvare(const QPrinter& stampante) {
-    // The options a job of this printer asks for, as saved defaults: an orientation instead of
-    // "landscape" (which only turns a job), and one copy said as such, so that a default of
-    // several copies saved before goes.
+    // What the user sets in the dialog, as a job of this printer asks for it: the paper, the
+    // sides and the copies; an orientation instead of "landscape" (which only turns a job);
+    // one copy said as such, so that a default of several copies saved before goes. Nothing
+    // else: the dialog's other fields (an empty billing text among them) are no choice of the
+    // user's, and every later job of every program would carry them.
     OpzioniSalvate o;
     bool copie = false;
     for (const auto& [nome, valore] : opzioniLavoro(stampante, stampante.pageLayout())) {
-        if (nome == "landscape" || nome == "Collate")
+        if (nome != "media" && nome != "sides" && nome != "copies")
             continue;
         copie = copie || nome == "copies";
         o.append(Opzione{nome, valore});

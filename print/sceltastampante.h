@@ -4,16 +4,28 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Dialoghi;
 class QPrinter;
+struct Impaginazione;
+struct StatoCoda;
 
-// The program's printer: the one QPrinter every print uses, and File > "Imposta stampante".
+// The program's printer: the one QPrinter every print uses, File > "Imposta stampante", and
+// the checks that make sure no print goes where the user does not expect it: a print goes to a
+// PDF file only when the user chose that file in this run's set-up, and to a queue only when
+// CUPS answers and the queue takes the job (or the user agreed to leave it waiting there).
 class SceltaStampante {
 public:
-    explicit SceltaStampante(Dialoghi& dialoghi);
+    // `stato` writes a line in the status strip.
+    explicit SceltaStampante(Dialoghi& dialoghi, std::function<void(const QString&)> stato = {});
     ~SceltaStampante();
+
+    // The slip file in use, which names the PDF file the set-up proposes.
+    void usaFileBollettino(std::function<QString()> fileInUso) {
+        m_fileInUso = std::move(fileInUso);
+    }
 
     // Made on first use: asking CUPS for it costs start-up time. It starts on the user's default
     // printer with the options saved for it in CUPS (paper, orientation, sides, copies), so a
@@ -24,19 +36,49 @@ public:
     // default printer and the chosen settings its saved options. On cancel the printer is put
     // back exactly as it was before the dialog (queue, paper, orientation and the rest) and
     // CUPS is not touched. True when the user confirmed (the print menu commands then print),
-    // false when cancelled.
+    // false when cancelled. A print to a PDF file proposes the slip file's name with ".pdf" in
+    // the documents folder.
     bool imposta();
 
+    // The steps before a print, each of which may end it after telling the user why (or after
+    // the user's "No"). `nonStampato` ends the messages: "il bollettino non è stato stampato."
+    // - The menu commands' set-up: CUPS must answer, unless the user chose a file in this run;
+    //   then the set-up dialog.
+    bool impostaPerStampare(const QString& nonStampato);
+    // - Before the page is drawn: the queue's state (a queue that takes no job, or CUPS that
+    //   does not answer, ends it; a stopped one asks, "No" by default); then the paper: smaller
+    //   than the layout's page asks, "No" by default.
+    bool pronta(const Impaginazione& imp, const QString& nonStampato);
+    // After a print went through: a file says in the status strip where it was written, after
+    // `prima` (what the status strip already says of the print, if anything).
+    void stampato(const QString& prima = {});
+
+    // True when the printer prints to the PDF file the user chose in this run's set-up.
+    bool suFileScelto() const { return m_fileScelto; }
+
 private:
+    // Back to the default queue when the printer was made while CUPS had none (it then prints
+    // to a file nobody chose) and CUPS has one now.
+    void versoLaCoda();
+    QString pdfProposto() const;
+
     Dialoghi& m_dialoghi;
+    std::function<void(const QString&)> m_stato;
+    std::function<QString()> m_fileInUso;
     std::unique_ptr<QPrinter> m_stampante;
+    bool m_fileScelto = false;
 };
+
+// Tells the user what stands in the way of a job for a queue in state `s`: a box when the job
+// cannot go (CUPS not answering, no such queue, a queue that takes no job), a question when it
+// would only wait in the queue ("No" by default). True when the job may go.
+bool codaPronta(Dialoghi& dialoghi, const StatoCoda& s, const QString& nonStampato);
 
 // CUPS options by name and value, as lpoptions keeps them.
 using OpzioniSalvate = QList<QPair<QByteArray, QByteArray>>;
 
 // What the printer's settings save as CUPS options of its queue: "media", "orientation-requested",
-// "sides", "copies" and the options of the printer's own properties in the dialog.
+// "sides" and "copies", the settings the user makes in the dialog, and nothing else.
 OpzioniSalvate opzioniDaSalvare(const QPrinter& stampante);
 // Puts saved options (those above; others are left aside) on the printer.
 void applicaOpzioni(QPrinter& stampante, const OpzioniSalvate& opzioni);

@@ -6,6 +6,7 @@
 #include "storage/percorsi.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,6 +68,7 @@ Impaginazione costruisciUnaRicevuta() {
     const Parte R = Parte::ricevuta;
     const Parte B = Parte::bollettino;
     Impaginazione imp;
+    imp.nome = QStringLiteral("bollettino ad una ricevuta");
     imp.formatoCarta = 0; // the paper the printer is set to
     imp.nomeFigura = NOME_BOLLETTINO1;
     imp.larghezza = 297;
@@ -107,6 +109,7 @@ Impaginazione costruisciDueRicevute() {
     const Parte R2 = Parte::ricevuta2;
     const Parte B = Parte::bollettino;
     Impaginazione imp;
+    imp.nome = QStringLiteral("bollettino a due ricevute");
     imp.formatoCarta = Stampante::CARTA_A3;
     imp.nomeFigura = NOME_BOLLETTINO3;
     imp.larghezza = 420;
@@ -295,6 +298,19 @@ const Impaginazione& impaginazioneUnaRicevuta() {
 const Impaginazione& impaginazioneDueRicevute() {
     static const Impaginazione imp = costruisciDueRicevute();
     return imp;
+}
+
+QPageSize cartaDellaStampa(const Impaginazione& imp, const QPageSize& cartaStampante) {
+    if (const auto propria = cartaDaCodice(imp.formatoCarta))
+        return QPageSize(*propria);
+    return cartaStampante;
+}
+
+bool cartaBasta(const Impaginazione& imp, const QPageSize& carta) {
+    const QSizeF mm = carta.size(QPageSize::Millimeter);
+    constexpr double tolleranza = 0.05; // paper sizes given in inches, rounded
+    return std::max(mm.width(), mm.height()) + tolleranza >= imp.larghezza &&
+           std::min(mm.width(), mm.height()) + tolleranza >= imp.altezza;
 }
 
 QString parteIntera(const QString& importo) {
@@ -502,28 +518,31 @@ EsitoStampa stampaProvaCalibrazione(Stampante& s, const Impaginazione& imp, cons
         return annulla(p, e);
     if (Esito e = paginaBollettino(p, imp, bollettinoDiProva(), nullptr); !e)
         return annulla(p, e);
-    // An L at each corner of the slip area, its arms along the area's edges.
+    // An L at each corner where the first part ends and where the last part begins, its arms
+    // along those parts' edges. These corners stand well inside the sheet, so the marks stay on
+    // the paper, inside any printer's margins, for every shift the calibration allows; the
+    // outer corners of the slip stand 2 mm from the sheet's edge.
     const QRectF a = imp.areaBollettino();
+    const double fine = imp.parti.front().second.right();
+    const double inizio = imp.parti.back().second.left();
     const double b = BRACCIO_TACCA;
     const Linea tacche[] = {
-        {a.left(), a.top(), a.left() + b, a.top()},
-        {a.left(), a.top(), a.left(), a.top() + b},
-        {a.right(), a.top(), a.right() - b, a.top()},
-        {a.right(), a.top(), a.right(), a.top() + b},
-        {a.left(), a.bottom(), a.left() + b, a.bottom()},
-        {a.left(), a.bottom(), a.left(), a.bottom() - b},
-        {a.right(), a.bottom(), a.right() - b, a.bottom()},
-        {a.right(), a.bottom(), a.right(), a.bottom() - b},
+        // one mark a row: its corner, then its two arms
+        {fine, a.top(), fine - b, a.top()},           {fine, a.top(), fine, a.top() + b},
+        {inizio, a.top(), inizio + b, a.top()},       {inizio, a.top(), inizio, a.top() + b},
+        {fine, a.bottom(), fine - b, a.bottom()},     {fine, a.bottom(), fine, a.bottom() - b},
+        {inizio, a.bottom(), inizio + b, a.bottom()}, {inizio, a.bottom(), inizio, a.bottom() - b},
     };
     p.DrawStyle(Stampante::TRATTO_CONTINUO);
     for (const Linea& l : tacche)
         if (Esito e = p.Line(l.x1, l.y1, l.x2, l.y2); !e)
             return annulla(p, e);
+    // The note is no part of the form: it stays at the top of the sheet whatever the shift.
     p.FontSize(10);
     const QString nota =
         QStringLiteral("Prova di calibrazione: spostamento orizzontale %1, verticale %2")
             .arg(millimetri(modulo.spostaX), millimetri(modulo.spostaY));
-    if (Esito e = stampaTesto(p, nota, a.left(), a.top() - 12); !e)
+    if (Esito e = stampaTesto(s, nota, POSIZIONE_NOTA, POSIZIONE_NOTA); !e)
         return annulla(p, e);
     if (Esito e = p.EndDoc(); !e)
         return rifiutato(p, e);

@@ -66,6 +66,7 @@ struct Linea {
 };
 
 struct Impaginazione {
+    QString nome;         // what the user calls it: "bollettino ad una ricevuta"
     int formatoCarta = 0; // PaperSize to set, 0 for the paper the printer is set to
     QString nomeFigura;   // data file name of the slip picture
     double larghezza = 0; // the page in landscape, in millimetres
@@ -82,6 +83,13 @@ struct Impaginazione {
 
 const Impaginazione& impaginazioneUnaRicevuta();
 const Impaginazione& impaginazioneDueRicevute();
+
+// The paper a print of the layout goes on: its own when it sets one (A3 for two receipts),
+// else the paper the printer is set to.
+QPageSize cartaDellaStampa(const Impaginazione& imp, const QPageSize& cartaStampante);
+// Whether the layout's page fits on that paper turned landscape; on a smaller one the part
+// beyond the paper's edge does not print.
+bool cartaBasta(const Impaginazione& imp, const QPageSize& carta);
 
 // Texts as the prints read them (trimmed: senzaSpazi of slipfiles/filebollettino.h).
 QString parteIntera(const QString& importo);
@@ -148,9 +156,12 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
                               const Avanzamento& avanzamento = {});
 
 // The calibration test page: the sample slip's data alone, as on a pre-printed form, shifted by
-// the modulo's shift, with thin marks at the four corners of the slip area and a line saying the
-// shift, to hold against a form in front of the light.
+// the modulo's shift, with thin marks at the four corners where the first part of the form ends
+// and the last begins, and a line saying the shift, to hold against a form in front of the
+// light.
 EsitoStampa stampaProvaCalibrazione(Stampante& s, const Impaginazione& imp, const Modulo& modulo);
 Versamento bollettinoDiProva();
 // Length of each arm of the corner marks, millimetres.
 inline constexpr double BRACCIO_TACCA = 6;
+// Where the test page's note stands, millimetres from the left and from the top of the sheet.
+inline constexpr double POSIZIONE_NOTA = 10;

@@ -9,18 +9,30 @@
 #include "ui/dialoghi.h"
 
 namespace {
+const QString NON_STAMPATO = QStringLiteral("il bollettino non è stato stampato.");
+
 // The menu commands first show the printer set-up and then end silently on any failure but the
-// account check and a document the printer or its queue refused: a refused job must never
-// pass for a printed slip. The buttons print on the printer as it is and say what went wrong.
+// account check, the printer's state and a document the printer or its queue refused: a job
+// that cannot print, or would only wait in the queue, must never pass for a printed slip. The
+// buttons print on the printer as it is and say what went wrong.
 void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
             const QString& titolo, AvvioStampa avvio) {
-    if (avvio == AvvioStampa::menu && !scelta.imposta())
+    if (avvio == AvvioStampa::menu && !scelta.impostaPerStampare(NON_STAMPATO))
+        return;
+    const Versamento v = inf.versamento();
+    // The account is checked before the printer's state is asked for.
+    if (Esito e = controllaConto(v[Campo::conto]); !e) {
+        dialoghi.avviso(e.motivo);
+        return;
+    }
+    if (!scelta.pronta(imp, NON_STAMPATO))
         return;
     StampanteQt pagina(scelta.stampante(), titolo);
-    const EsitoStampa esito =
-        stampaBollettino(pagina, imp, inf.versamento(), impostazioniStampa::modulo(imp));
+    const EsitoStampa esito = stampaBollettino(pagina, imp, v, impostazioniStampa::modulo(imp));
     switch (esito.tipo) {
     case EsitoStampa::stampato:
+        scelta.stampato();
+        break;
     case EsitoStampa::annullato:
         break;
     case EsitoStampa::contoRifiutato:

@@ -3,7 +3,9 @@
 #include "storage/esito.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QString>
+#include <optional>
 
 // The page the slip prints draw on. A document holds one page or, after NewPage, several; it
 // reaches the printer whole at EndDoc, as one job. Settings stay in force until set again;
@@ -70,6 +72,11 @@ public:
     // happens when none is open.
     virtual void Abort() = 0;
 };
+
+// Millimetres per unit of a ScaleMode value; a value we do not know keeps `attuale`.
+double millimetriPerUnita(int scala, double attuale);
+// The paper of a PaperSize code; none for a code we do not know.
+std::optional<QPageSize::PageSizeId> cartaDaCodice(int codice);
 
 // Reads a picture file whole, as both page implementations do, with a message for the user
 // that names the file when it is missing or unreadable.

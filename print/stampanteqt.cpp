@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainterPath>
 #include <QPen>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,33 +45,18 @@ StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo)
 StampanteQt::StampanteQt(QPrinter& stampante, const QString& titolo, const QString& filePdf)
     : m_stampante(stampante), m_titolo(titolo), m_uscita(Uscita::file), m_filePdf(filePdf) {}
 
-StampanteQt::StampanteQt(QPrinter& stampante, QPrinter& anteprima)
-    : m_stampante(stampante), m_uscita(Uscita::anteprima), m_anteprima(&anteprima) {}
+StampanteQt::StampanteQt(QPrinter& stampante, QPrinter& anteprima, QSizeF foglio)
+    : m_stampante(stampante), m_uscita(Uscita::anteprima), m_anteprima(&anteprima),
+      m_foglio(foglio) {}
 
 StampanteQt::~StampanteQt() {
     Abort();
 }
 
 void StampanteQt::PaperSize(int codice) {
-    switch (codice) {
-    case CARTA_LETTER:
-        m_carta = QPageSize(QPageSize::Letter);
-        break;
-    case CARTA_LEGAL:
-        m_carta = QPageSize(QPageSize::Legal);
-        break;
-    case CARTA_A3:
-        m_carta = QPageSize(QPageSize::A3);
-        break;
-    case CARTA_A4:
-        m_carta = QPageSize(QPageSize::A4);
-        break;
-    case CARTA_A5:
-        m_carta = QPageSize(QPageSize::A5);
-        break;
-    default:
-        break; // a paper we do not know leaves the paper as it is
-    }
+    // A paper we do not know leaves the paper as it is.
+    if (const auto carta = cartaDaCodice(codice))
+        m_carta = QPageSize(*carta);
 }
 
 void StampanteQt::Orientation(int orientamento) {
@@ -80,25 +67,7 @@ void StampanteQt::Orientation(int orientamento) {
 }
 
 void StampanteQt::ScaleMode(int scala) {
-    switch (scala) {
-    case SCALA_TWIP:
-        m_mmPerUnita = 25.4 / 1440;
-        break;
-    case SCALA_PUNTI:
-        m_mmPerUnita = 25.4 / 72;
-        break;
-    case SCALA_POLLICI:
-        m_mmPerUnita = 25.4;
-        break;
-    case SCALA_MILLIMETRI:
-        m_mmPerUnita = 1;
-        break;
-    case SCALA_CENTIMETRI:
-        m_mmPerUnita = 10;
-        break;
-    default:
-        break;
-    }
+    m_mmPerUnita = millimetriPerUnita(scala, m_mmPerUnita);
 }
 
 void StampanteQt::FontName(const QString& nome) {
@@ -135,6 +104,35 @@ QPageLayout StampanteQt::pagina() const {
                        QPageLayout::Millimeter);
 }
 
+QPageLayout StampanteQt::paginaAnteprima() const {
+    const QSizeF carta = pagina().fullRect(QPageLayout::Millimeter).size();
+    const QSizeF foglio = carta.expandedTo(m_foglio);
+    if (foglio == carta)
+        return pagina();
+    return QPageLayout(
+        QPageSize(QSizeF(std::min(foglio.width(), foglio.height()),
+                         std::max(foglio.width(), foglio.height())),
+                  QPageSize::Millimeter, QStringLiteral("Anteprima"), QPageSize::ExactMatch),
+        foglio.width() > foglio.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(), QPageLayout::Millimeter);
+}
+
+void StampanteQt::bordoCarta() {
+    const QRectF foglio = m_anteprima->pageLayout().fullRect(QPageLayout::Millimeter);
+    const QRectF carta = pagina().fullRect(QPageLayout::Millimeter);
+    if (carta.contains(foglio))
+        return;
+    m_g.setClipping(false);
+    QPainterPath fuori;
+    fuori.addRect(QRectF(foglio.topLeft() * m_k, foglio.size() * m_k));
+    QPainterPath dentro;
+    dentro.addRect(QRectF(carta.topLeft() * m_k, carta.size() * m_k));
+    m_g.fillPath(fuori.subtracted(dentro), QColor(128, 128, 128, 110));
+    m_g.setPen(QPen(Qt::red, 0.5 * m_k, Qt::DashLine, Qt::FlatCap));
+    m_g.setBrush(Qt::NoBrush);
+    m_g.drawRect(QRectF(carta.topLeft() * m_k, carta.size() * m_k));
+}
+
 QString StampanteQt::nomeUscita() const {
     if (m_uscita == Uscita::file)
         return m_filePdf;
@@ -148,7 +146,9 @@ Esito StampanteQt::apri() {
     QPrinter* dispositivo = m_anteprima ? m_anteprima : m_pdf.get();
     if (m_aperto) {
         m_paginaNuova = false;
-        dispositivo->setPageLayout(pagina());
+        if (m_anteprima)
+            bordoCarta();
+        dispositivo->setPageLayout(m_anteprima ? paginaAnteprima() : pagina());
         if (!dispositivo->newPage())
             return Esito::errore(QStringLiteral("La stampante \"%1\" non ha accettato la pagina.")
                                      .arg(nomeUscita()));
@@ -183,7 +183,7 @@ Esito StampanteQt::apri() {
     dispositivo->setColorMode(QPrinter::GrayScale);
     dispositivo->setFullPage(true);
     dispositivo->setResolution(RISOLUZIONE);
-    dispositivo->setPageLayout(pagina());
+    dispositivo->setPageLayout(m_anteprima ? paginaAnteprima() : pagina());
     if (!m_g.begin(dispositivo)) {
         m_pdf.reset();
         m_temporaneo.reset();
@@ -278,6 +278,8 @@ Esito StampanteQt::EndDoc() {
         return Esito::riuscito();
     m_aperto = false;
     m_paginaNuova = false;
+    if (m_anteprima)
+        bordoCarta();
     const bool finito = m_g.end();
     if (m_uscita == Uscita::anteprima)
         return finito ? Esito::riuscito()

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QRectF>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 
@@ -20,7 +21,8 @@ class QTemporaryFile;
 // - the program's printer: its CUPS queue, through libcups, so that EndDoc returns the queue's
 //   answer; when the printer is set to print to a PDF file, that file;
 // - a PDF file of the caller's choice, on the paper of the program's printer;
-// - the preview: straight onto the printer of a print preview.
+// - the preview: straight onto the printer of a print preview, on a page as large as the
+//   layout's at least: a paper smaller than that shows its edge, and the part beyond it greyed.
 // The program's printer gives the paper and the job's settings and is never changed: paper and
 // orientation set here hold for this document only.
 class StampanteQt : public Stampante {
@@ -28,7 +30,8 @@ public:
     // `titolo` names the document in the printer's queue.
     StampanteQt(QPrinter& stampante, const QString& titolo);
     StampanteQt(QPrinter& stampante, const QString& titolo, const QString& filePdf);
-    StampanteQt(QPrinter& stampante, QPrinter& anteprima);
+    // `foglio` is the layout's page in millimetres, landscape.
+    StampanteQt(QPrinter& stampante, QPrinter& anteprima, QSizeF foglio);
     ~StampanteQt() override; // an open document is thrown away
 
     // Printer resolution while the page is painted: at 1440 dots per inch every whole point
@@ -69,6 +72,8 @@ private:
     enum class Uscita { stampante, file, anteprima };
     double mm(double v) const { return v * m_mmPerUnita; }
     QPageLayout pagina() const;
+    QPageLayout paginaAnteprima() const;
+    void bordoCarta(); // the preview: the paper's edge over the page
     QString nomeUscita() const;
     Esito apri();
     void ritaglia(); // the clip in force, from here on in the page
@@ -78,6 +83,7 @@ private:
     Uscita m_uscita;
     QString m_filePdf;               // Uscita::file, or the printer's own output file
     QPrinter* m_anteprima = nullptr; // Uscita::anteprima
+    QSizeF m_foglio;                 // Uscita::anteprima: the layout's page
 
     std::optional<QPageSize> m_carta;
     std::optional<QPageLayout::Orientation> m_orientamento;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: installs what is missing, builds with warnings as errors, runs
 # CTest on a normal build and on an AddressSanitizer + UBSan build, then makes the Debian package
-# and checks it (scripts/pacchetto.sh). Starts (and stops) the
-# print queue that the end-to-end print test uses; under CI (CI=true) a missing queue fails
-# that test, elsewhere the test is skipped and says why.
+# and checks it (scripts/pacchetto.sh). Starts (and stops) the print queue of the print tests, a
+# cupsd of this run alone (scripts/cups.sh) that the tests reach through CUPS_SERVER; the
+# machine's printers and /etc/cups stay as they are. Under CI (CI=true) a missing queue fails
+# the print tests, elsewhere they are skipped and say why.
 source "$(dirname "$0")/passi.sh"
 radice=$(cd "$(dirname "$0")/.." && pwd)
 cd "$radice"
@@ -13,14 +14,13 @@ scripts/dipendenze.sh prove
 lavori=$(nproc)
 
 passo "preparazione della coda di stampa"
-codice=0
-stato_cups=$(scripts/cups.sh avvia "$$") || codice=$?
-if [ "$codice" -eq 0 ]; then
-    alla_fine 'scripts/cups.sh ferma "$stato_cups"'
-elif [ "$codice" -eq 3 ]; then
-    fallisci "un'altra prova sta usando la coda di stampa"
+if cartella_cups=$(scripts/cups.sh avvia); then
+    alla_fine 'scripts/cups.sh ferma "$cartella_cups"'
+    export CUPS_SERVER="$cartella_cups/cups.sock"
 else
-    echo "prova.sh: coda di stampa non pronta: la prova di stampa stampa_cups $([ "${CI:-}" = true ] && echo fallirà || echo sarà saltata)" >&2
+    # Without a queue of this run the tests must not find the machine's own.
+    export CUPS_SERVER=/nonexistent/cups.sock
+    echo "prova.sh: coda di stampa non pronta: le prove di stampa su CUPS $([ "${CI:-}" = true ] && echo falliranno || echo saranno saltate)" >&2
 fi
 
 passo "configurazione della build normale"

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <cups/cups.h>
 
 namespace {
 const Impaginazione& impaginazione(int ricevute) {
@@ -365,8 +366,8 @@ private slots:
         QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
     }
 
-    // The test page: the sample slip's data alone, shifted, the four corner marks of the slip
-    // area shifted with it, one document.
+    // The test page: the sample slip's data alone, shifted, four corner marks of the form's
+    // parts shifted with it, one document.
     void paginaDiProva_data() {
         QTest::addColumn<int>("ricevute");
         QTest::newRow("una ricevuta") << 1;
@@ -405,27 +406,83 @@ private slots:
         QVERIFY(r.chiamate.join(u'\n').contains(
             QStringLiteral("spostamento orizzontale -1,2 mm, verticale 2,5 mm")));
 
-        // Each corner of the slip area, moved, is where two marks meet, their arms along the
-        // area's edges.
-        QRectF a = imp.areaBollettino();
-        a.translate(dx, dy);
+        // Four marks, each two arms from a corner of one of the form's parts, moved, along
+        // that part's edges: two at the top of the slip area and two at its bottom.
+        const QRectF a = imp.areaBollettino().translated(dx, dy);
         QList<QList<double>> linee;
         for (const QString& c : r.chiamate)
             if (c.startsWith(QLatin1String("Line ")))
                 linee << numeri(c);
         QCOMPARE(linee.size(), 8);
-        for (const QPointF angolo : {a.topLeft(), a.topRight(), a.bottomLeft(), a.bottomRight()}) {
-            int bracci = 0;
-            for (const auto& l : linee) {
-                if (std::abs(l[0] - angolo.x()) > 1e-9 || std::abs(l[1] - angolo.y()) > 1e-9)
-                    continue;
-                const double lunghezza = std::hypot(l[2] - l[0], l[3] - l[1]);
-                QVERIFY(qFuzzyCompare(lunghezza, BRACCIO_TACCA));
-                QVERIFY(a.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(QPointF(l[2], l[3])));
-                ++bracci;
-            }
-            QCOMPARE(bracci, 2);
+        QMap<std::pair<double, double>, QList<QPointF>> tacche; // corner, arm ends
+        for (const auto& l : linee) {
+            QVERIFY(qFuzzyCompare(std::hypot(l[2] - l[0], l[3] - l[1]), BRACCIO_TACCA));
+            tacche[{l[0], l[1]}] << QPointF(l[2], l[3]);
         }
+        QCOMPARE(tacche.size(), 4);
+        QSet<double> righe;
+        for (auto it = tacche.cbegin(); it != tacche.cend(); ++it) {
+            const QPointF angolo(it.key().first, it.key().second);
+            righe << angolo.y();
+            QCOMPARE(it.value().size(), 2);
+            const bool suUnaParte =
+                std::any_of(imp.parti.begin(), imp.parti.end(), [&](const auto& parte) {
+                    const QRectF p = parte.second.translated(dx, dy);
+                    const QRectF dentro = p.adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+                    const QPointF angoli[] = {p.topLeft(), p.topRight(), p.bottomLeft(),
+                                              p.bottomRight()};
+                    const bool angoloDi =
+                        std::any_of(std::begin(angoli), std::end(angoli), [&](QPointF q) {
+                            return (q - angolo).manhattanLength() < 1e-9;
+                        });
+                    return angoloDi && dentro.contains(it.value()[0]) &&
+                           dentro.contains(it.value()[1]);
+                });
+            QVERIFY2(suUnaParte,
+                     qPrintable(QStringLiteral("%1 %2").arg(angolo.x()).arg(angolo.y())));
+        }
+        QCOMPARE(righe, (QSet<double>{a.top(), a.bottom()}));
+    }
+
+    // Whatever shift the dialog allows, every mark and the note stand on the paper, inside a
+    // quarter of an inch from its edges: the widest border a common printer cannot print.
+    void paginaDiProvaSulFoglio_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        const double m = impostazioniStampa::MAX_DECIMI / 10.0;
+        for (int ricevute : {1, 2})
+            for (double dx : {-m, 0.0, m})
+                for (double dy : {-m, 0.0, m})
+                    QTest::addRow("%d, %+.1f %+.1f", ricevute, dx, dy) << ricevute << dx << dy;
+    }
+    void paginaDiProvaSulFoglio() {
+        QFETCH(int, ricevute);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        const Impaginazione& imp = impaginazione(ricevute);
+        const QRectF stampabile =
+            QRectF(0, 0, imp.larghezza, imp.altezza).adjusted(6.35, 6.35, -6.35, -6.35);
+        StampanteRegistra r;
+        QCOMPARE(stampaProvaCalibrazione(r, imp, {true, dx, dy}).tipo, EsitoStampa::stampato);
+        int linee = 0;
+        for (const QString& c : r.chiamate) {
+            if (!c.startsWith(QLatin1String("Line ")))
+                continue;
+            const QList<double> l = numeri(c);
+            QVERIFY2(stampabile.contains(QPointF(l[0], l[1])) &&
+                         stampabile.contains(QPointF(l[2], l[3])),
+                     qPrintable(c));
+            ++linee;
+        }
+        QCOMPARE(linee, 8);
+        const auto nota = std::find_if(r.testi.begin(), r.testi.end(), [](const auto& t) {
+            return t.testo.startsWith(QLatin1String("Prova di calibrazione"));
+        });
+        QVERIFY(nota != r.testi.end());
+        QVERIFY(stampabile.contains(QPointF(nota->x, nota->y)));
+        // Its end too: a 10 pt line of that length is well under 150 mm.
+        QVERIFY(stampabile.contains(QPointF(nota->x + 150, nota->y + 5)));
     }
 
     // One page per payer in the given order, each the slip of that payer exactly as a single
@@ -570,14 +627,17 @@ private slots:
         caricaElenchi(*prog.w->frmINF());
         const QAbstractItemModel* elenco = prog.w->frmINF()->lstElenco->model();
         QCOMPARE(elenco->rowCount(), int(SOGGETTI.size()));
+        prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
         prog.w->mnufperogni2->trigger();
         QCOMPARE(prog.d.messaggi, {});
         QCOMPARE(pagineDi(prog.pdf), int(SOGGETTI.size()));
-        // The status bar says the batch is done.
+        // The status bar says the batch is done, and where the file chosen in the set-up went.
         QCOMPARE(prog.w->etcStato->text(),
-                 QStringLiteral("Stampati %1 bollettini.").arg(SOGGETTI.size()));
+                 QStringLiteral("Stampati %1 bollettini. Stampa salvata nel file \"%2\".")
+                     .arg(SOGGETTI.size())
+                     .arg(QDir::toNativeSeparators(prog.pdf)));
         const QStringList ordine = {"BIANCHI", "CARDINALI", "de Luca", "DELLA ROVERE BONCOMPAGNI",
                                     "ZANETTI"};
         for (int i = 0; i < elenco->rowCount(); ++i) {
@@ -622,6 +682,7 @@ private slots:
         }
         if (come == u"conto")
             prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+        prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
         // Presses "Annulla" once the progress window has counted two pages.
@@ -652,6 +713,59 @@ private slots:
                  come == u"vuoto"
                      ? ELENCO_SOGGETTI_VUOTO
                      : QStringLiteral("IL numero di conto corrente sembra troppo lungo."));
+    }
+
+    // CUPS not running: the batch and the calibration's test page say so, open no set-up dialog
+    // that could only offer a file, and print nothing. A file the user chose in the set-up needs
+    // no CUPS and is printed.
+    void senzaCups_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("un bollettino per ogni soggetto")
+            << "perogni"
+            << "Il servizio di stampa (CUPS) non è in funzione: nessun bollettino è stato "
+               "stampato.";
+        QTest::newRow("pagina di prova")
+            << "prova"
+            << "Il servizio di stampa (CUPS) non è in funzione: la pagina di prova non è stata "
+               "stampata.";
+    }
+    void senzaCups() {
+        QFETCH(QString, comando);
+        QFETCH(QString, testo);
+        cupsSetServer("/nonexistent/cups.sock"); // nothing listens there
+        const auto ripristina = qScopeGuard([] { cupsSetServer(nullptr); });
+        Programma prog;
+        scriviSoggetti(prog.dati.path(), SOGGETTI);
+        caricaElenchi(*prog.w->frmINF());
+        const auto esegui = [&] {
+            if (comando == u"perogni") {
+                prog.w->mnufperogni1->trigger();
+                return;
+            }
+            QTimer::singleShot(0, [&] {
+                auto* dlg = prog.w->findChild<DlgCalibrazione*>();
+                QVERIFY(dlg);
+                dlg->findChild<QPushButton*>(QStringLiteral("prova1"))->click();
+                dlg->reject();
+            });
+            prog.w->mnufcalibrazione->trigger();
+        };
+        prog.d.risposteStampante = {true};
+        prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
+        esegui();
+        QCOMPARE(prog.d.richiesteStampante, 0);
+        QCOMPARE(prog.d.testi(), QStringList{testo});
+        QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+        QVERIFY(!QFile::exists(prog.pdf));
+
+        prog.scegliFile(prog.pdf);
+        prog.d.messaggi.clear();
+        prog.d.risposteStampante = {true};
+        esegui();
+        QCOMPARE(prog.d.messaggi, {});
+        QCOMPARE(prog.d.richiesteStampante, 1);
+        QVERIFY(QFile::exists(prog.pdf));
     }
 
     // The menu's check item and the calibration dialog keep their values in the settings file;

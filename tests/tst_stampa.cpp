@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -616,6 +617,7 @@ private slots:
         QFETCH(int, ricevute);
         QFETCH(bool, menu);
         Programma prog;
+        prog.scegliFile(prog.pdf);
         QPrinter& stampante = prog.w->stampante();
         if (menu) {
             prog.d.risposteStampante = {true};
@@ -625,7 +627,6 @@ private slots:
                 p.setPageOrientation(QPageLayout::Portrait);
             };
         } else {
-            Programma::suFile(stampante, prog.pdf);
             stampante.setPageSize(QPageSize(QPageSize::A4));
             stampante.setPageOrientation(QPageLayout::Portrait);
         }
@@ -633,6 +634,9 @@ private slots:
         prog.stampa(ricevute, menu);
         QCOMPARE(prog.d.messaggi, {});
         QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+        // The status strip says where the page went.
+        QCOMPARE(prog.w->etcStato->text(), QStringLiteral("Stampa salvata nel file \"%1\".")
+                                               .arg(QDir::toNativeSeparators(prog.pdf)));
 
         const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf);
         QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
@@ -727,7 +731,7 @@ private slots:
         QFETCH(int, ricevute);
         QFETCH(bool, contoValido);
         Programma prog;
-        Programma::suFile(prog.w->stampante(), prog.pdf);
+        prog.scegliFile(prog.pdf);
         if (!contoValido)
             prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
         (ricevute == 1 ? prog.w->mnufanteprima1 : prog.w->mnufanteprima2)->trigger();
@@ -762,6 +766,147 @@ private slots:
         QPointer<FinestraAnteprima> aperta = finestra;
         QTest::mouseClick(finestra->bottoneChiudi, Qt::LeftButton);
         QTRY_VERIFY(!aperta);
+    }
+
+    // The paper a print goes on, and whether the layout's page fits on it: one receipt takes
+    // the printer's paper, two receipts A3 whatever the printer is set to.
+    void carta_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::addColumn<int>("scelta"); // QPageSize::PageSizeId
+        QTest::addColumn<int>("usata");
+        QTest::addColumn<bool>("basta");
+        QTest::newRow("1, A4") << 1 << int(QPageSize::A4) << int(QPageSize::A4) << true;
+        QTest::newRow("1, Letter")
+            << 1 << int(QPageSize::Letter) << int(QPageSize::Letter) << false;
+        QTest::newRow("1, Legal") << 1 << int(QPageSize::Legal) << int(QPageSize::Legal) << true;
+        QTest::newRow("1, A5") << 1 << int(QPageSize::A5) << int(QPageSize::A5) << false;
+        QTest::newRow("1, A3") << 1 << int(QPageSize::A3) << int(QPageSize::A3) << true;
+        QTest::newRow("2, Letter") << 2 << int(QPageSize::Letter) << int(QPageSize::A3) << true;
+    }
+    void carta() {
+        QFETCH(int, ricevute);
+        QFETCH(int, scelta);
+        QFETCH(int, usata);
+        QFETCH(bool, basta);
+        const Impaginazione& imp = impaginazione(ricevute);
+        const QPageSize carta = cartaDellaStampa(imp, QPageSize(QPageSize::PageSizeId(scelta)));
+        QCOMPARE(int(carta.id()), usata);
+        QCOMPARE(cartaBasta(imp, carta), basta);
+        // Two receipts on anything smaller than A3 would not fit either.
+        QVERIFY(!cartaBasta(::impaginazioneDueRicevute(), QPageSize(QPageSize::A4)));
+    }
+
+    // A paper smaller than the slip: the user is asked before anything prints, which slip and
+    // which paper, "No" by default; "No" prints nothing, "Sì" prints on that paper.
+    void cartaPiccola_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("risposta");
+        QTest::newRow("bottone, no") << false << false;
+        QTest::newRow("bottone, sì") << false << true;
+        QTest::newRow("menu, no") << true << false;
+    }
+    void cartaPiccola() {
+        QFETCH(bool, menu);
+        QFETCH(bool, risposta);
+        Programma prog;
+        prog.scegliFile(prog.pdf);
+        const auto letter = [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Letter)); };
+        if (menu) {
+            prog.d.risposteStampante = {true};
+            prog.d.allImpostaStampante = [&](QPrinter& p) {
+                Programma::suFile(p, prog.pdf);
+                letter(p);
+            };
+        } else {
+            letter(prog.w->stampante());
+        }
+        prog.d.risposte = {risposta};
+        prog.stampa(1, menu);
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("domanda"));
+        QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("Conferma di stampa"));
+        QCOMPARE(prog.d.predefinite, {Dialoghi::Predefinita::no});
+        const QString testo = prog.d.messaggi[0].testo;
+        QVERIFY2(testo.startsWith(QStringLiteral(
+                     "Il bollettino ad una ricevuta va stampato su un foglio A4 (297 × 210 mm), ma "
+                     "la carta scelta è Letter")),
+                 qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("(279,4 × 215,9 mm)")), qPrintable(testo));
+        QVERIFY(testo.endsWith(QStringLiteral("Stampare comunque?")));
+        QCOMPARE(QFile::exists(prog.pdf), risposta);
+        if (!risposta)
+            return;
+        const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf);
+        QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+        QCOMPARE(qRound(pagina.larghezza * 10), 2794);
+        QCOMPARE(qRound(pagina.altezza * 10), 2159);
+    }
+
+    // The preview on a paper smaller than the slip shows the whole slip, the paper's edge as a
+    // line and what lies beyond it greyed; on a paper that holds the slip it shows the paper.
+    void anteprimaBordoCarta_data() {
+        QTest::addColumn<int>("carta"); // QPageSize::PageSizeId
+        QTest::addColumn<double>("larghezza");
+        QTest::addColumn<double>("altezza");
+        QTest::newRow("Letter") << int(QPageSize::Letter) << 297.0 << 215.9;
+        QTest::newRow("A4") << int(QPageSize::A4) << 297.0 << 210.0;
+    }
+    void anteprimaBordoCarta() {
+        QFETCH(int, carta);
+        QFETCH(double, larghezza);
+        QFETCH(double, altezza);
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setPageSize(QPageSize(QPageSize::PageSizeId(carta)));
+        // The preview's own printer, here writing what the preview would show into a file.
+        QPrinter anteprima(QPrinter::HighResolution);
+        const QString pdf = m_dir->filePath(QStringLiteral("anteprima.pdf"));
+        Programma::suFile(anteprima, pdf);
+        {
+            const Impaginazione& imp = ::impaginazioneUnaRicevuta();
+            StampanteQt pagina(stampante, anteprima, QSizeF(imp.larghezza, imp.altezza));
+            QCOMPARE(stampaBollettino(pagina, imp, compilato(), {true, 0, 0}).tipo,
+                     EsitoStampa::stampato);
+        }
+        const verifica::Pagina letta = verifica::leggiPagina(pdf);
+        QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
+        QVERIFY(std::abs(letta.larghezza - larghezza) < 0.1);
+        QVERIFY(std::abs(letta.altezza - altezza) < 0.1);
+
+        QProcess p;
+        const QString png = pdf + QStringLiteral("-1");
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, png});
+        QVERIFY(p.waitForFinished(60000));
+        const QImage img(png + QStringLiteral(".png"));
+        QVERIFY(!img.isNull());
+        const double pxMm = img.width() / letta.larghezza;
+        // Mean grey of a band of the page, millimetres.
+        const auto media = [&](double x0, double x1, double y0, double y1) {
+            double somma = 0, n = 0;
+            for (int y = qRound(y0 * pxMm); y < qRound(y1 * pxMm); ++y)
+                for (int x = qRound(x0 * pxMm);
+                     x < std::max(qRound(x1 * pxMm), qRound(x0 * pxMm) + 1); ++x) {
+                    somma += qGray(img.pixel(x, y));
+                    ++n;
+                }
+            return somma / n;
+        };
+        // Above the slip's first row nothing is printed on a pre-printed form.
+        // The darkest column where the paper ends.
+        double bordo = 255;
+        for (double x = 277.4; x < 281.4; x += 1 / pxMm)
+            bordo = std::min(bordo, media(x, x + 1 / pxMm, 10, 40));
+        const double dentro = media(150, 270, 10, 40);
+        const double fuori = media(283, 295, 10, 40);
+        QVERIFY(dentro > 250);
+        if (carta == QPageSize::Letter) {
+            QVERIFY2(fuori < 225 && fuori > 150, qPrintable(QString::number(fuori)));
+            QVERIFY2(bordo < fuori - 30, qPrintable(QString::number(bordo)));
+        } else {
+            QVERIFY(fuori > 250 && bordo > 250);
+        }
     }
 
     // Buttons say what went wrong; menu commands end silently but for the account check. In
@@ -800,7 +945,7 @@ private slots:
         const QString file = guasto == QLatin1String("stampante")
                                  ? prog.dati.filePath(QStringLiteral("manca/stampa.pdf"))
                                  : prog.pdf;
-        Programma::suFile(prog.w->stampante(), file);
+        prog.scegliFile(file);
         prog.d.risposteStampante = {guasto != QLatin1String("annulla")};
         if (guasto == QLatin1String("conto"))
             prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12 34"));

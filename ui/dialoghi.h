@@ -31,7 +31,9 @@ public:
     virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {},
                                   const QString& estensione = {}) = 0;
     // The printer set-up dialog on the program's printer; false when cancelled or impossible.
-    virtual bool impostaStampante(QPrinter& stampante) = 0;
+    // When the printer does not print to a file yet, a print to a PDF file proposes
+    // `pdfProposto`; the dialog asks before it replaces an existing file.
+    virtual bool impostaStampante(QPrinter& stampante, const QString& pdfProposto) = 0;
     virtual void beep() = 0;
 
     // Parent window for the real dialogs.

@@ -73,8 +73,8 @@ QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove,
 
 DialoghiQt::DialogoStampante DialoghiQt::dialogoStampante = nullptr;
 
-bool DialoghiQt::impostaStampante(QPrinter& stampante) {
-    return dialogoStampante && dialogoStampante(stampante, m_genitore);
+bool DialoghiQt::impostaStampante(QPrinter& stampante, const QString& pdfProposto) {
+    return dialogoStampante && dialogoStampante(stampante, pdfProposto, m_genitore);
 }
 
 void DialoghiQt::beep() {

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <memory>
 
 // The program's windows in a data folder of their own, with the slip pictures and the
@@ -39,6 +40,17 @@ struct Programma {
     static void suFile(QPrinter& p, const QString& file) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(file);
+    }
+    // The user chooses printing to `file` in File > "Imposta stampante": the prints that follow
+    // write it, whether CUPS runs or not. The set-up is not counted among the test's dialogs.
+    void scegliFile(const QString& file) {
+        const auto altre = d.allImpostaStampante;
+        d.risposteStampante.prepend(true);
+        d.allImpostaStampante = [file](QPrinter& p) { suFile(p, file); };
+        QVERIFY(w->impostaStampante());
+        d.allImpostaStampante = altre;
+        d.richiesteStampante = 0;
+        d.pdfProposti.clear();
     }
     void stampa(int ricevute, bool menu) {
         if (menu)

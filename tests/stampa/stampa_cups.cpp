@@ -1,19 +1,22 @@
-// Both slips printed through the program's own menu commands into the default CUPS queue, a
-// cups-pdf queue, and read back from the PDF it writes: page size, orientation and every word
-// within 0.2 mm of its place.
+// Both slips printed through the program's own commands into a real CUPS queue, the cups-pdf
+// queue of a cupsd of the test's own (scripts/cups.sh, reached through CUPS_SERVER), and read
+// back from the PDF it writes: page size, orientation and every word within 0.2 mm of its
+// place. Then the queue's states as a user meets them: stopped, refusing jobs with a reason,
+// cupsd not running and running again.
 
 #include "casacups.h"
+#include "print/codacups.h"
 #include "print/stampa.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtTest>
-#include <cups/cups.h>
 
 namespace {
 QString esegui(const QString& programma, const QStringList& argomenti) {
@@ -24,7 +27,7 @@ QString esegui(const QString& programma, const QStringList& argomenti) {
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// The PDF files of the queue's folder with their modification times.
+// The PDF files of a folder with their modification times.
 QMap<QString, QDateTime> pdfIn(const QString& cartella) {
     QMap<QString, QDateTime> r;
     for (QDirIterator it(cartella, {QStringLiteral("*.pdf")}, QDir::Files,
@@ -35,6 +38,10 @@ QMap<QString, QDateTime> pdfIn(const QString& cartella) {
     }
     return r;
 }
+
+const QString NON_STAMPATO = QStringLiteral("Il bollettino non è stato stampato.");
+const QString CUPS_SPENTO = QStringLiteral(
+    "Il servizio di stampa (CUPS) non è in funzione: il bollettino non è stato stampato.");
 } // namespace
 
 class StampaCups : public QObject {
@@ -43,60 +50,34 @@ class StampaCups : public QObject {
     // not into the machine's lpoptions.
     std::unique_ptr<CasaCups> m_casa;
     QString m_coda;
-    QString m_cartella;
+    QString m_cartella; // where the queue writes its PDF files
+    QString m_cupsd;    // the folder of the test's cupsd
 
-    // Finds the default queue and its output folder; says why when there is none.
+    // Finds the queue of the test's own cupsd; says why when there is none.
     QString trovaCoda() {
+        const QString server = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
+        if (!server.startsWith(u'/'))
+            return QStringLiteral("CUPS_SERVER non indica il cupsd delle prove: la prova di stampa "
+                                  "su una coda CUPS richiede 'scripts/cups.sh avvia'");
+        m_cupsd = QFileInfo(server).path();
+        m_cartella = m_cupsd + QStringLiteral("/pdf");
         m_coda = QPrinterInfo::defaultPrinterName();
-        if (m_coda.isEmpty())
-            return QStringLiteral("nessuna stampante predefinita: la prova di stampa su una coda "
-                                  "CUPS richiede 'scripts/cups.sh avvia'");
-        // The queue must be a cups-pdf queue with its own output folder.
-        QFile conf(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_coda));
-        if (!esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
-                 .contains(QLatin1String("cups-pdf:/")) ||
-            !conf.open(QIODevice::ReadOnly))
-            return QStringLiteral("la stampante predefinita \"%1\" non è una coda cups-pdf "
-                                  "preparata da 'scripts/cups.sh avvia'")
-                .arg(m_coda);
-        static const QRegularExpression reOut(QStringLiteral(R"(^Out\s+(\S+))"),
-                                              QRegularExpression::MultilineOption);
-        m_cartella = reOut.match(QString::fromLocal8Bit(conf.readAll())).captured(1);
+        if (m_coda.isEmpty() || !QFileInfo(m_cartella).isDir() ||
+            !esegui(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_coda})
+                 .contains(QLatin1String("cups-pdf:/")))
+            return QStringLiteral("nessuna coda cups-pdf su %1: 'scripts/cups.sh avvia'")
+                .arg(server);
         return {};
     }
 
-private slots:
-    void initTestCase() {
-        m_casa = std::make_unique<CasaCups>();
-        QVERIFY(m_casa->valida());
-        const QString perche = trovaCoda();
-        if (!perche.isEmpty())
-            SENZA_CODA_CUPS(qPrintable(perche));
-        QVERIFY2(QFileInfo(m_cartella).isDir(), qPrintable(m_cartella));
+    // Stops or starts the test's cupsd, its queue kept.
+    bool cupsd(const char* comando) {
+        return QProcess::execute(QStringLiteral(TARVESSI_CUPS_SH),
+                                 {QLatin1String(comando), m_cupsd}) == 0;
     }
 
-    void stampaMenu_data() {
-        QTest::addColumn<int>("ricevute");
-        QTest::newRow("una ricevuta, A4") << 1;
-        QTest::newRow("due ricevute, A3") << 2;
-    }
-    void stampaMenu() {
-        QFETCH(int, ricevute);
-        Programma prog;
-        prog.d.risposteStampante = {true};
-        prog.d.allImpostaStampante = [this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::NativeFormat);
-            p.setPrinterName(m_coda);
-            p.setPageSize(QPageSize(QPageSize::A4));
-            p.setPageOrientation(QPageLayout::Portrait);
-        };
-        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
-        prog.stampa(ricevute, true);
-        QCOMPARE(prog.d.richiesteStampante, 1);
-        QCOMPARE(prog.d.messaggi, {});
-
-        // The queue writes the file when the job is done.
-        QString pdf;
+    // The one new PDF the queue writes once its jobs are done; empty after two minutes.
+    QString attendiPdf(const QMap<QString, QDateTime>& prima) {
         QElapsedTimer attesa;
         attesa.start();
         while (attesa.elapsed() < 120000) {
@@ -105,16 +86,17 @@ private slots:
             for (auto it = ora.cbegin(); it != ora.cend(); ++it)
                 if (prima.value(it.key()) != it.value())
                     nuovi << it.key();
-            if (!nuovi.isEmpty() &&
-                esegui(QStringLiteral("lpstat"), {QStringLiteral("-o"), m_coda}).isEmpty()) {
-                QCOMPARE(nuovi.size(), 1);
-                pdf = nuovi[0];
-                break;
-            }
+            if (!nuovi.isEmpty() && lavoriInCoda().isEmpty())
+                return nuovi.size() == 1 ? nuovi[0] : QString();
             QTest::qWait(200);
         }
-        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto il PDF entro due minuti");
+        return {};
+    }
 
+    QString lavoriInCoda() { return esegui(QStringLiteral("lpstat"), {QStringLiteral("-o")}); }
+
+    // The page of a slip: its paper in landscape, every word in place.
+    static void controllaPagina(const QString& pdf, int ricevute) {
         const verifica::Pagina pagina = verifica::leggiPagina(pdf);
         QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
         // cups-pdf puts the landscape page on portrait paper, turned by 90 degrees.
@@ -132,63 +114,191 @@ private slots:
         QVERIFY2(diverse.isEmpty(), qPrintable(diverse));
     }
 
-    // A queue that takes no job: the slip is not printed, and the user reads why in the
-    // "ATTENZIONE" box, from the menu command as from the button, instead of believing it
-    // printed. Then the queue works again: nothing was left waiting in it.
-    void codaCheRifiuta_data() {
-        QTest::addColumn<QString>("caso");
-        QTest::addColumn<bool>("menu");
-        QTest::addColumn<QString>("motivo"); // what the message must carry
-        QTest::newRow("coda che rifiuta i lavori, menu")
-            << "rifiuta" << true << "not accepting jobs";
-        QTest::newRow("coda che rifiuta i lavori, bottone")
-            << "rifiuta" << false << "not accepting jobs";
-        QTest::newRow("cupsd non raggiungibile, menu") << "irraggiungibile" << true << "";
-    }
-    void codaCheRifiuta() {
-        QFETCH(QString, caso);
-        QFETCH(bool, menu);
-        QFETCH(QString, motivo);
-        Programma prog;
-        auto scegliCoda = [this](QPrinter& p) {
+    // The menu's set-up confirmed on the queue, A4 portrait as a user may leave it.
+    void confermaCoda(Programma& prog) {
+        prog.d.risposteStampante = {true};
+        prog.d.allImpostaStampante = [this](QPrinter& p) {
             p.setOutputFormat(QPrinter::NativeFormat);
             p.setPrinterName(m_coda);
+            p.setPageSize(QPageSize(QPageSize::A4));
+            p.setPageOrientation(QPageLayout::Portrait);
         };
-        if (caso == QLatin1String("rifiuta")) {
-            QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"),
-                                       {QStringLiteral("-r"), QStringLiteral("prova"), m_coda}),
-                     0);
-        }
-        auto riapri = [this] {
-            QProcess::execute(QStringLiteral("cupsaccept"), {m_coda});
-            cupsSetServer(nullptr);
-        };
-        auto allaFine = qScopeGuard(riapri); // also when a check fails
-        prog.d.risposteStampante = {true};
-        prog.d.allImpostaStampante = [&](QPrinter& p) {
-            scegliCoda(p);
-            // As if cupsd had stopped between the set-up and the print: nothing listens there.
-            if (caso == QLatin1String("irraggiungibile"))
-                cupsSetServer("127.0.0.1:9");
-        };
-        if (!menu)
-            scegliCoda(prog.w->stampante());
+    }
+
+    // A job handed to the queue straight away, past the program's checks.
+    Esito mandaUnFile() {
+        QTemporaryFile file;
+        if (!file.open() || file.write("%PDF-1.4\n") < 0)
+            return Esito::errore(QStringLiteral("file temporaneo"));
+        file.close();
+        int lavoro = 0;
+        const Esito e =
+            inviaAllaCoda(m_coda, file.fileName(), QStringLiteral("prova"), {}, &lavoro);
+        if (e)
+            QProcess::execute(QStringLiteral("cancel"), {QString::number(lavoro)});
+        return e;
+    }
+
+    // No PDF file written anywhere a print to a file could have gone.
+    static void nessunFile(const Programma& prog) {
+        QCOMPARE(pdfIn(prog.dati.path()).keys(), QStringList{});
+        QCOMPARE(pdfIn(QDir::homePath()).keys(), QStringList{});
+    }
+
+private slots:
+    void initTestCase() {
+        m_casa = std::make_unique<CasaCups>();
+        QVERIFY(m_casa->valida());
+        const QString perche = trovaCoda();
+        if (!perche.isEmpty())
+            SENZA_CODA_CUPS(qPrintable(perche));
+    }
+
+    void stampaMenu_data() {
+        QTest::addColumn<int>("ricevute");
+        QTest::newRow("una ricevuta, A4") << 1;
+        QTest::newRow("due ricevute, A3") << 2;
+    }
+    void stampaMenu() {
+        QFETCH(int, ricevute);
+        Programma prog;
+        confermaCoda(prog);
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        prog.stampa(ricevute, true);
+        QCOMPARE(prog.d.richiesteStampante, 1);
+        QCOMPARE(prog.d.messaggi, {});
+        const QString pdf = attendiPdf(prima);
+        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto un PDF entro due minuti");
+        controllaPagina(pdf, ricevute);
+        nessunFile(prog);
+    }
+
+    // A stopped queue: before anything is sent the user is asked, naming the printer and its
+    // reason, "No" by default. "No" sends nothing; "Sì" leaves the slip waiting in the queue,
+    // and it prints when the queue starts again.
+    void codaFerma_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("risposta");
+        QTest::newRow("bottone, no") << false << false;
+        QTest::newRow("bottone, sì") << false << true;
+        QTest::newRow("menu, no") << true << false;
+        QTest::newRow("menu, sì") << true << true;
+    }
+    void codaFerma() {
+        QFETCH(bool, menu);
+        QFETCH(bool, risposta);
+        Programma prog;
+        if (menu)
+            confermaCoda(prog);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("cupsdisable"),
+                              {QStringLiteral("-r"), QStringLiteral("toner esaurito"), m_coda}),
+            0);
+        auto riparti = qScopeGuard([this] {
+            QProcess::execute(QStringLiteral("cupsenable"), {m_coda});
+            QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), m_coda});
+        });
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        prog.d.risposte = {risposta};
+        prog.stampa(1, menu);
+        QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("domanda"));
+        QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("Conferma di stampa"));
+        QCOMPARE(
+            prog.d.messaggi[0].testo,
+            QStringLiteral("La stampante \"%1\" è ferma: toner esaurito.\nLa stampa resterà in "
+                           "coda finché la stampante non riprende a stampare.\n\nStampare "
+                           "comunque?")
+                .arg(m_coda));
+        QCOMPARE(prog.d.predefinite, {Dialoghi::Predefinita::no});
+        QCOMPARE(lavoriInCoda().count(u'\n'), risposta ? 1 : 0);
+        QTest::qWait(1000);
+        QCOMPARE(pdfIn(m_cartella), prima);
+        if (!risposta)
+            return;
+        QProcess::execute(QStringLiteral("cupsenable"), {m_coda});
+        const QString pdf = attendiPdf(prima);
+        QVERIFY2(!pdf.isEmpty(), "la coda ripartita non ha scritto il PDF entro due minuti");
+        controllaPagina(pdf, 1);
+    }
+
+    // A queue that takes no job: the "ATTENZIONE" box gives the queue's own reason, never
+    // CUPS's English, and nothing is sent.
+    void codaCheRifiuta_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("bottone") << false;
+        QTest::newRow("menu") << true;
+    }
+    void codaCheRifiuta() {
+        QFETCH(bool, menu);
+        Programma prog;
+        if (menu)
+            confermaCoda(prog);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("cupsreject"),
+                              {QStringLiteral("-r"), QStringLiteral("carta esaurita"), m_coda}),
+            0);
+        auto riapri =
+            qScopeGuard([this] { QProcess::execute(QStringLiteral("cupsaccept"), {m_coda}); });
         const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
         prog.stampa(1, menu);
         QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("avviso"));
         QCOMPARE(prog.d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
-        const QString testo = prog.d.messaggi[0].testo;
-        QVERIFY2(testo.startsWith(QStringLiteral("La coda di stampa \"%1\" non ha accettato il "
-                                                 "bollettino: ")
-                                      .arg(m_coda)),
-                 qPrintable(testo));
-        QVERIFY2(testo.contains(motivo), qPrintable(testo));
-        QVERIFY2(testo.endsWith(QStringLiteral("Il bollettino non è stato stampato.")),
-                 qPrintable(testo));
-        riapri();
-        QVERIFY(esegui(QStringLiteral("lpstat"), {QStringLiteral("-o"), m_coda}).isEmpty());
+        QCOMPARE(prog.d.messaggi[0].testo,
+                 QStringLiteral("La stampante \"%1\" non accetta stampe: carta esaurita.\n")
+                         .arg(m_coda) +
+                     NON_STAMPATO);
+        QCOMPARE(lavoriInCoda(), QString());
         QTest::qWait(1000);
         QCOMPARE(pdfIn(m_cartella), prima);
+        nessunFile(prog);
+        // A job that reaches the queue all the same is refused in the same words.
+        QCOMPARE(
+            mandaUnFile().motivo,
+            QStringLiteral("La stampante \"%1\" non accetta stampe: carta esaurita.").arg(m_coda));
+    }
+
+    // cupsd not running: the buttons and the menu commands say so and print nothing, without
+    // a set-up dialog that could only offer a file, whether the program started before cupsd
+    // stopped or after. Once cupsd runs again the next print goes to the queue, never to a
+    // file nobody chose.
+    void cupsdFermo() {
+        Programma primaDelloStop;
+        QVERIFY(cupsd("spegni"));
+        auto riaccendi = qScopeGuard([this] { cupsd("accendi"); });
+        Programma dopoLoStop;
+        QCOMPARE(dopoLoStop.w->stampante().outputFormat(), QPrinter::PdfFormat);
+        for (Programma* prog : {&primaDelloStop, &dopoLoStop}) {
+            for (bool menu : {false, true}) {
+                prog->d.messaggi.clear();
+                prog->d.risposteStampante = {true};
+                prog->stampa(1, menu);
+                QCOMPARE(prog->d.richiesteStampante, 0);
+                QCOMPARE(prog->d.messaggi.size(), 1);
+                QCOMPARE(prog->d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
+                QCOMPARE(prog->d.messaggi[0].testo, CUPS_SPENTO);
+            }
+            nessunFile(*prog);
+        }
+
+        QCOMPARE(mandaUnFile().motivo,
+                 QStringLiteral("Il servizio di stampa (CUPS) non è in funzione."));
+
+        QVERIFY(cupsd("accendi"));
+        riaccendi.dismiss();
+        for (Programma* prog : {&dopoLoStop, &primaDelloStop}) {
+            const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+            prog->d.messaggi.clear();
+            prog->stampa(1, false);
+            QCOMPARE(prog->d.messaggi, {});
+            const QString pdf = attendiPdf(prima);
+            QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto il PDF entro due minuti");
+            controllaPagina(pdf, 1);
+            nessunFile(*prog);
+            QCOMPARE(prog->w->stampante().printerName(), m_coda);
+        }
     }
 };
 

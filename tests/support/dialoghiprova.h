@@ -26,6 +26,7 @@ public:
     QStringList nomiProposti;      // what each save dialog opened on
     QStringList estensioni;        // the default extension of each save dialog, in order
     QList<bool> risposteStampante; // for impostaStampante
+    QStringList pdfProposti;       // the PDF file each printer set-up proposed, in order
     std::function<void(QPrinter&)> allImpostaStampante; // the user's changes, OK or not
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
     QList<Predefinita> predefinite; // the default button of each question, in order
@@ -58,8 +59,9 @@ public:
         nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
-    bool impostaStampante(QPrinter& stampante) override {
+    bool impostaStampante(QPrinter& stampante, const QString& pdfProposto) override {
         ++richiesteStampante;
+        pdfProposti << pdfProposto;
         const bool ok = risposteStampante.isEmpty() ? false : risposteStampante.takeFirst();
         // What the user changes in the dialog reaches the printer before OK or Cancel.
         if (allImpostaStampante)
