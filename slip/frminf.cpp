@@ -2,6 +2,7 @@
 
 #include "resources/risorse.h"
 #include "slip/campi.h"
+#include "ui/accessibile.h"
 #include "ui/stile.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -62,6 +64,39 @@ protected:
     }
 };
 
+// A picture in the tab order (the logo, the slip): it shows when it has the focus, as the
+// buttons do, and the slip picture opens a field on Enter or Space. With every box closed, that
+// is the keyboard's way back into the slip.
+class ImmagineAFuoco : public QLabel {
+public:
+    explicit ImmagineAFuoco(QWidget* genitore) : QLabel(genitore) {}
+    std::function<void()> allaPressione;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QLabel::paintEvent(evento);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    void keyPressEvent(QKeyEvent* evento) override {
+        const int tasto = evento->key();
+        const bool premuto =
+            tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space;
+        // Only a key pressed on the picture itself: an edit box over it passes up the Enter it
+        // does not use, after Enter has already moved to the next field.
+        if (allaPressione && premuto && hasFocus() &&
+            (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            allaPressione();
+            return;
+        }
+        QLabel::keyPressEvent(evento);
+    }
+};
+
 // The value under an open edit box is not drawn: the box shows it while it is edited, and the
 // label, wider than the box and starting left of it, would show it a second time around it.
 void mostraValore(QLabel* l, bool visibile) {
@@ -88,13 +123,16 @@ bool attivazioneAltrove(Qt::FocusReason motivo) {
            motivo == Qt::MenuBarFocusReason;
 }
 
-QLabel* nuovaEtichetta(QWidget* genitore, const char* nome, const QRect& posizione,
-                       const QString& testo = {}) {
-    auto* l = new QLabel(testo, genitore);
+QLabel* preparaEtichetta(QLabel* l, const char* nome, const QRect& posizione) {
     l->setObjectName(QString::fromLatin1(nome));
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(posizione);
     return l;
+}
+
+QLabel* nuovaEtichetta(QWidget* genitore, const char* nome, const QRect& posizione,
+                       const QString& testo = {}) {
+    return preparaEtichetta(new QLabel(testo, genitore), nome, posizione);
 }
 
 // A label with a coloured background and a single-line border.
@@ -152,6 +190,10 @@ FrmINF::FrmINF(QLabel* etcStato, QWidget* parent) : QWidget(parent), m_etcStato(
     costruisciCampi();
     costruisciConsigli();
     impostaOrdineTab();
+    m_annuncio = new Annuncio(this);
+    // The strip keeps its name; what it says is read as its text.
+    if (m_etcStato)
+        accessibile::esponiTesto(m_etcStato);
 }
 
 void FrmINF::costruisciCornice() {
@@ -161,7 +203,8 @@ void FrmINF::costruisciCornice() {
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     sfondoLilla(Frame1);
 
-    Picture1 = nuovaEtichetta(Frame1, "Picture1", rettangoloTwip(120, 240, 495, 495));
+    Picture1 = preparaEtichetta(new ImmagineAFuoco(Frame1), "Picture1",
+                                rettangoloTwip(120, 240, 495, 495));
     Picture1->setPixmap(immagineIcona());
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFocusPolicy(Qt::StrongFocus);
@@ -181,12 +224,15 @@ void FrmINF::costruisciCornice() {
     colora(Label6, verde);
     Label6->setFont(stile::carattereTitolo(20.25));
 
-    Picture2 = nuovaEtichetta(Frame1, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
+    auto* bollettino = new ImmagineAFuoco(Frame1);
+    bollettino->allaPressione = [this] { apriCampo(static_cast<Campo>(m_ultimo)); };
+    Picture2 = preparaEtichetta(bollettino, "Picture2", rettangoloTwip(120, 1560, 7935, 5535));
     Picture2->setPixmap(immagineBollettino());
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setFocusPolicy(Qt::StrongFocus);
     descrivi(Picture2, QStringLiteral("Bollettino"),
-             QStringLiteral("L'immagine del bollettino, con i valori da compilare."));
+             QStringLiteral("L'immagine del bollettino, con i valori da compilare. Invio o Spazio "
+                            "apre il campo aperto per ultimo, all'inizio il numero di conto."));
 
     auto bottone = [this](const char* nome, const QString& testo, int y) {
         auto* b = new BottoneACapo(testo, Frame1);
@@ -267,7 +313,9 @@ void FrmINF::costruisciCampi() {
             l->setFont(stile::carattere(d.punti));
         // Over the slip picture the values are black, as on paper, whatever the theme.
         coloriCarta(l);
-        descrivi(l, QString::fromUtf16(d.didascalia), QString::fromUtf16(d.suggerimento));
+        // Named by its caption, read by its value; the hint belongs to the edit box.
+        descrivi(l, QString::fromUtf16(d.didascalia));
+        accessibile::esponiTesto(l);
         if (d.casella) {
             l->setCursor(Qt::IBeamCursor);
             l->installEventFilter(this);
@@ -444,7 +492,7 @@ QString FrmINF::campo(Campo c) const {
 }
 
 void FrmINF::impostaCampo(Campo c, const QString& valore) {
-    etichetta(c)->setText(valore);
+    accessibile::cambiaTesto(etichetta(c), valore);
 }
 
 Versamento FrmINF::versamento() const {
@@ -455,8 +503,15 @@ Versamento FrmINF::versamento() const {
 }
 
 void FrmINF::impostaStato(const QString& testo) {
-    if (m_etcStato)
-        m_etcStato->setText(testo);
+    if (!m_etcStato)
+        return;
+    accessibile::cambiaTesto(m_etcStato, testo);
+    // The open field's own hint is its box's description, which the screen reader reads when
+    // the box takes the focus: told twice it would only be in the way.
+    const bool delCampoAperto =
+        m_aperto >= 0 && testo == QString::fromUtf16(tabellaCampi()[m_aperto].suggerimento);
+    if (!testo.isEmpty() && !delCampoAperto)
+        m_annuncio->annuncia(testo);
 }
 
 void FrmINF::apriCampo(Campo c) {
@@ -494,6 +549,7 @@ void FrmINF::entraCasella(int i) {
     if (m_aperto >= 0)
         esceCasella(m_aperto);
     m_aperto = i;
+    m_ultimo = i;
     QLineEdit* t = m_caselle[i];
     t->setSelection(0, int(t->text().size()));
     m_motivoInVista = false;
@@ -504,7 +560,7 @@ void FrmINF::esceCasella(int i) {
     if (m_aperto == i)
         m_aperto = -1;
     if (!m_scartaUscita)
-        m_etichette[i]->setText(m_caselle[i]->text());
+        impostaCampo(static_cast<Campo>(i), m_caselle[i]->text());
     m_caselle[i]->hide();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+class Annuncio;
 class QComboBox;
 class QContextMenuEvent;
 class QFrame;
@@ -153,9 +154,11 @@ private:
     void esceCasella(int i);
 
     QLabel* m_etcStato;
+    Annuncio* m_annuncio = nullptr; // what the status strip says, told to a screen reader
     std::array<QLabel*, NUM_CAMPI> m_etichette{};
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
     int m_aperto = -1;            // the field whose box is open, -1 when none
+    int m_ultimo = 0;             // the field opened last: Enter on the slip picture opens it
     bool m_scartaUscita = false;  // closing a box without writing it back
     bool m_motivoInVista = false; // the status bar says why a key or a paste was refused
     std::function<void()> m_beep;

@@ -1,6 +1,8 @@
 // The slip form: keyboard order, key filters and editing keys, pasted and dropped text, the
 // amount in words following the amount box, length limits, editing in place, hints, the
-// buttons from the keyboard, and the open box surviving a message box or a menu.
+// buttons from the keyboard, the slip picture leading the keyboard back into the fields, what
+// assistive technology reads of the values and the status strip, and the open box surviving a
+// message box or a menu. The same accessibility on the real bus: tests/accessibilita.
 
 #include "archives/archivi_ui.h"
 #include "cartelladati.h"
@@ -14,6 +16,7 @@
 #include "slipfiles/filebollettino.h"
 #include "slipfiles/filebollettino_ui.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -90,6 +93,23 @@ void chiudiMenu(QLineEdit* box) {
     if (QMenu* aperto = box->findChild<QMenu*>())
         aperto->close();
 }
+
+// The notices shown to a screen reader, as it reads them: the notice's accessible name each
+// time it appears.
+class Ascoltatore : public QObject {
+public:
+    QStringList detti;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(o);
+            if (i && i->role() == QAccessible::Notification)
+                detti << i->text(QAccessible::Name);
+        }
+        return false;
+    }
+};
 
 QStringList caselleVisibili(FrmINF* f) {
     QStringList visibili;
@@ -895,6 +915,143 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f->Picture1);
         QCOMPARE(f->campo(Campo::conto), QStringLiteral("42"));
         QVERIFY(!f->Text6->isVisible());
+    }
+
+    void tornaNelBollettino_data() {
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Invio") << int(Qt::Key_Return);
+        QTest::newRow("Invio del tastierino") << int(Qt::Key_Enter);
+        QTest::newRow("Spazio") << int(Qt::Key_Space);
+    }
+    void tornaNelBollettino() {
+        // With every box closed, the slip picture in the tab order leads the keyboard back into
+        // the fields: at first to the account number, later to the field opened last.
+        QFETCH(int, tasto);
+        const auto premi = [tasto](QWidget* w) {
+            QTest::keyClick(w, Qt::Key(tasto),
+                            tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        digita(f->Text6, QStringLiteral("42"));
+        QTest::keyClick(f->Text6, Qt::Key_Tab);
+        QTest::keyClick(f->Picture1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        QCOMPARE(caselleVisibili(f), QStringList{});
+        QTest::keyClick(f->Picture2, Qt::Key(tasto), Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        premi(f->Picture2);
+        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QCOMPARE(f->Text6->selectedText(), QStringLiteral("42"));
+
+        f->apriCampo(Campo::cognome);
+        digita(f->Text7, QStringLiteral("Rossi"));
+        f->Command3->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->Command3, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        premi(f->Picture2);
+        QCOMPARE(QApplication::focusWidget(), f->Text7);
+        QCOMPARE(f->Text7->selectedText(), QStringLiteral("Rossi"));
+        QCOMPARE(stato(), suggerimento(Campo::cognome));
+    }
+
+    // However a value reaches its label, assistive technology reads it there: the caption as
+    // the name, the value as the description and as a text, each character where it shows.
+    void valoreLetto_data() {
+        QTest::addColumn<Campo>("campo");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<bool>("digitato");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("digitato nel conto") << Campo::conto << "0012345" << true << "0012345";
+        QTest::newRow("digitato nell'importo, allineato a destra")
+            << Campo::importo << "1234,56" << true << "1234,56";
+        QTest::newRow("importo in lettere, scritto dall'importo")
+            << Campo::importoLettere << "1234,56" << true << "milleduecentotrentaquattro/56";
+        QTest::newRow("scritto dal programma (un file, un elenco)")
+            << Campo::cognome << "Rossi" << false << "Rossi";
+    }
+    void valoreLetto() {
+        QFETCH(Campo, campo);
+        QFETCH(QString, scritto);
+        QFETCH(bool, digitato);
+        QFETCH(QString, valore);
+        if (digitato) {
+            const Campo casella = campo == Campo::importoLettere ? Campo::importo : campo;
+            f->apriCampo(casella);
+            digita(f->casella(casella), scritto);
+            QTest::keyClick(f->casella(casella),
+                            Qt::Key_Return); // the box closes, the label takes it
+        } else {
+            f->impostaCampo(campo, scritto);
+        }
+        QLabel* l = f->etichetta(campo);
+        QCOMPARE(l->text(), valore);
+
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l);
+        QVERIFY(i);
+        QCOMPARE(i->role(), QAccessible::StaticText);
+        QCOMPARE(i->text(QAccessible::Name), QString::fromUtf16(datiCampo(campo).didascalia));
+        QCOMPARE(i->text(QAccessible::Description), valore);
+        QAccessibleTextInterface* t = i->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), valore.size());
+        QCOMPARE(t->text(0, -1), valore);
+        QCOMPARE(t->text(2, 4), valore.mid(2, 2));
+
+        // The characters follow one another inside the label, and a point finds its character
+        // again: a screen reader's review of the window reads them where they are drawn.
+        const QRect etichetta(l->mapToGlobal(QPoint(0, 0)), l->size());
+        QRect prima;
+        for (int n = 0; n < valore.size(); ++n) {
+            const QRect r = t->characterRect(n);
+            QVERIFY2(etichetta.contains(r), qPrintable(QString::number(n)));
+            QVERIFY(n == 0 || r.left() > prima.left());
+            QCOMPARE(t->offsetAtPoint(r.center()), n);
+            prima = r;
+        }
+        if (datiCampo(campo).aDestra)
+            QVERIFY(etichetta.right() - prima.right() < 4);
+        else
+            QVERIFY(t->characterRect(0).left() - etichetta.left() < 4);
+        QCOMPARE(t->characterRect(int(valore.size())), QRect());
+    }
+
+    // A message of the status strip reaches the screen reader without the focus moving; a
+    // field's own hint does not, since the screen reader reads it with the box.
+    void annunciDellaStriscia() {
+        // The notice is a child widget of the form, the only one that is no control.
+        QWidget* annuncio = f->findChild<QWidget*>(QStringLiteral("annuncio"));
+        QVERIFY(annuncio);
+        Ascoltatore ascolta;
+        annuncio->installEventFilter(&ascolta);
+        const auto annunci = [&ascolta] { return ascolta.detti; };
+        QAccessibleInterface* striscia = QAccessible::queryAccessibleInterface(&m_modulo->stato);
+        QVERIFY(striscia && striscia->textInterface());
+        const QString conto = QString::fromUtf16(datiCampo(Campo::conto).suggerimento);
+        QCOMPARE(striscia->textInterface()->text(0, -1), conto);
+        QCOMPARE(striscia->text(QAccessible::Description), conto);
+
+        f->apriCampo(Campo::importo);
+        QCOMPARE(annunci(), QStringList{});
+        digita(f->Text1, QStringLiteral("a"));
+        QCOMPARE(m_modulo->stato.text(), MOTIVO_CARATTERE_IMPORTO);
+        QCOMPARE(annunci(), QStringList{MOTIVO_CARATTERE_IMPORTO});
+
+        // The same refusal again is told again; the hint that comes back with the next key is not.
+        digita(f->Text1, QStringLiteral("a"));
+        digita(f->Text1, QStringLiteral("5"));
+        const QString importo = QString::fromUtf16(datiCampo(Campo::importo).suggerimento);
+        QCOMPARE(m_modulo->stato.text(), importo);
+        QCOMPARE(annunci(), QStringList(2, MOTIVO_CARATTERE_IMPORTO));
+
+        // A list that takes the focus has no hint of its own to read: the strip's is told.
+        ascolta.detti.clear();
+        f->Combo2->setFocus(Qt::TabFocusReason);
+        QVERIFY(!m_modulo->stato.text().isEmpty());
+        QCOMPARE(annunci(), QStringList{m_modulo->stato.text()});
+
+        // The pointer on the form's own surface empties the strip: nothing to say.
+        ascolta.detti.clear();
+        f->impostaStato({});
+        QCOMPARE(annunci(), QStringList{});
     }
 
     void attivazioneAltroveNonChiude_data() {

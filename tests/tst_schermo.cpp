@@ -300,7 +300,6 @@ private slots:
             if (QLineEdit* box = f->casella(c)) {
                 QCOMPARE(nome(box), didascalia);
                 QCOMPARE(descrizione(box), suggerimento);
-                QCOMPARE(descrizione(f->etichetta(c)), suggerimento);
             }
         }
         QCOMPARE(nome(f->Combo2), QStringLiteral("Provincia"));
