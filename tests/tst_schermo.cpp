@@ -4,6 +4,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
@@ -77,7 +78,7 @@ class TstSchermo : public QObject {
         m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
         QVERIFY(m_mdi->avvia());
         QVERIFY(QTest::qWaitForWindowExposed(m_mdi.get()));
-        f = m_mdi->frmINF();
+        f = frmINF(*m_mdi);
     }
     QScrollArea* scorrimento() const { return m_mdi->findChild<QScrollArea*>("scorrimentoINF"); }
 
@@ -102,12 +103,12 @@ private slots:
         f->apriCampo(Campo::intestato1);
         QTest::keyClicks(f->Text2, QStringLiteral("MMMMMMMMMM"));
         f->Text2->deselect();
-        m_mdi->etcStato->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        etcStato(*m_mdi)->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
 
         const std::map<QString, QWidget*> testi = {
             {"valore sul bollettino", f->Label11},
             {"casella aperta", f->Text2},
-            {"barra di stato", m_mdi->etcStato},
+            {"barra di stato", etcStato(*m_mdi)},
             {"didascalia di un elenco", f->Label20},
             {"Provincia", f->Label5},
             {"titolo dei consigli", f->Label12},

@@ -9,6 +9,7 @@
 
 #include "app/applicazione.h"
 #include "app/frmmdi.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 #include "ui/dialoghiqt.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
-
 namespace {
 QPalette tavolozzaScura() {
     QPalette p;
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     if (!finestra.avvia())
         return 1;
     // The sample is typed once the window has the keyboard, so one field at a time is open.
-    FrmINF& f = *finestra.frmINF();
+    FrmINF& f = *frmINF(finestra);
     finestra.activateWindow();
     QTimer::singleShot(500, &app, [&f] {
         const std::pair<Campo, const char*> esempio[] = {
