@@ -24,7 +24,8 @@ else
 fi
 
 passo "configurazione della build normale"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON >/dev/null
+# The benchmarks are built here too (not run), so that they keep building.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON -DTARVESSI_BENCH=ON >/dev/null
 passo "compilazione della build normale"
 cmake --build build -j"$lavori"
 passo "prove sulla build normale"
@@ -32,7 +33,7 @@ ctest --test-dir build --output-on-failure -j"$lavori"
 
 passo "configurazione della build con AddressSanitizer e UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON -DTARVESSI_SANITIZE=ON \
-    -DTARVESSI_BENCH=OFF >/dev/null
+    >/dev/null
 passo "compilazione della build con AddressSanitizer e UBSan"
 cmake --build build-asan -j"$lavori"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
