@@ -8,6 +8,7 @@
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
+#include "temascuro.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -28,23 +29,6 @@
 #include <map>
 
 namespace {
-// The palette of a typical dark desktop theme: light text on dark grey.
-QPalette tavolozzaScura() {
-    QPalette p;
-    const QColor scuro(45, 45, 45), piuScuro(30, 30, 30), chiaro(230, 230, 230);
-    p.setColor(QPalette::Window, scuro);
-    p.setColor(QPalette::WindowText, chiaro);
-    p.setColor(QPalette::Base, piuScuro);
-    p.setColor(QPalette::AlternateBase, scuro);
-    p.setColor(QPalette::Text, chiaro);
-    p.setColor(QPalette::Button, scuro);
-    p.setColor(QPalette::ButtonText, chiaro);
-    p.setColor(QPalette::ToolTipBase, scuro);
-    p.setColor(QPalette::ToolTipText, chiaro);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    return p;
-}
 
 // How the widget looks where it stands: its parent's picture of its rectangle, so a transparent
 // label shows over what is behind it.
