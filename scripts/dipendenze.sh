@@ -2,7 +2,8 @@
 # Installs the Debian packages Tarvessi needs, only those missing.
 #   dipendenze.sh         what building and running the program need
 #   dipendenze.sh prove   that and what the tests add (a virtual X server, the print queue,
-#                         the fuzzer's compiler, the package and desktop-file checks)
+#                         the fuzzer's compiler, the package and desktop-file checks, and Qt's
+#                         SVG plugins, which every desktop has and the sanitizer run must meet)
 source "$(dirname "$0")/passi.sh"
 
 programma=(
@@ -14,6 +15,7 @@ prove=(
     xvfb xauth imagemagick xdotool poppler-utils cups printer-driver-cups-pdf
     clang libclang-rt-dev
     dpkg-dev file desktop-file-utils appstream
+    libqt6svg6
 )
 
 passo "scelta dei pacchetti"
