@@ -23,18 +23,34 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+// One row of the menu table: the menu it goes in (nullptr: the menu bar), its object name and
+// text, and what it runs. A row with a text and nothing to run is a menu; a row without a text
+// is a separator; a row with `spunta` is an item with a check mark, which it is told of.
+struct VoceMenu {
+    const char* menu;
+    const char* nome;
+    const char* testo = nullptr;
+    std::function<void()> comando = {};
+    std::function<void(bool)> spunta = {};
+    bool spuntata = false;
+};
+} // namespace
+
 FrmMDI::FrmMDI(Dialoghi& cmdialog, CreaComandiStampa crea, QWidget* parent)
-    : QMainWindow(parent), m_cmdialog(cmdialog), m_creaStampa(crea) {
+    : QMainWindow(parent), m_cmdialog(cmdialog), m_creaStampa(std::move(crea)) {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("Tarvessi"));
     setWindowIcon(iconaProgramma());
@@ -51,25 +67,25 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, CreaComandiStampa crea, QWidget* parent)
     m_area->setObjectName(QStringLiteral("areaMDI"));
     m_area->setFocusPolicy(Qt::NoFocus);
     colonna->addWidget(m_area, 1);
-    Picture2 = new QWidget(centro);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setFixedHeight(daTwip(300));
-    colonna->addWidget(Picture2);
+    auto* picture2 = new QWidget(centro);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->setFixedHeight(daTwip(300));
+    colonna->addWidget(picture2);
     // The strip and its label keep the classic light grey and black of the layout: with the
     // desktop's dark theme the black text would stand on a dark strip.
-    QPalette striscia = Picture2->palette();
+    QPalette striscia = picture2->palette();
     striscia.setColor(QPalette::Window, QColor(240, 240, 240));
     striscia.setColor(QPalette::WindowText, Qt::black);
-    Picture2->setPalette(striscia);
-    Picture2->setAutoFillBackground(true);
-    etcStato = new QLabel(Picture2);
-    etcStato->setObjectName(QStringLiteral("etcStato"));
-    etcStato->setGeometry(rettangoloTwip(0, 0, 15015, 260));
-    etcStato->setTextFormat(Qt::PlainText);
-    etcStato->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    etcStato->setFont(stile::carattere());
-    etcStato->setPalette(striscia);
-    etcStato->setAccessibleName(QStringLiteral("Suggerimento"));
+    picture2->setPalette(striscia);
+    picture2->setAutoFillBackground(true);
+    m_etcStato = new QLabel(picture2);
+    m_etcStato->setObjectName(QStringLiteral("etcStato"));
+    m_etcStato->setGeometry(rettangoloTwip(0, 0, 15015, 260));
+    m_etcStato->setTextFormat(Qt::PlainText);
+    m_etcStato->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_etcStato->setFont(stile::carattere());
+    m_etcStato->setPalette(striscia);
+    m_etcStato->setAccessibleName(QStringLiteral("Suggerimento"));
     setCentralWidget(centro);
 
     move(daTwip(120), daTwip(780));
@@ -78,85 +94,122 @@ FrmMDI::FrmMDI(Dialoghi& cmdialog, CreaComandiStampa crea, QWidget* parent)
 
 FrmMDI::~FrmMDI() = default;
 
-FrmPcc* FrmMDI::frmpcc() const {
-    return m_frmpcc;
-}
-
 void FrmMDI::costruisciMenu() {
-    auto voce = [](QMenu* menu, const char* nome, const QString& testo) {
-        QAction* a = menu->addAction(testo);
-        a->setObjectName(QString::fromLatin1(nome));
-        return a;
+    // The commands act on the slip form, which start-up makes: a command only runs once the
+    // window shows, and so after it.
+    const auto suModulo = [this](auto operazione) -> std::function<void()> {
+        return [this, operazione] { operazione(*m_frmINF, m_cmdialog); };
     };
-    mnuf = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuf->setObjectName(QStringLiteral("mnuf"));
-    mnufnuovo = voce(mnuf, "mnufnuovo", QStringLiteral("Nuovo bollettino"));
-    mnufcarica = voce(mnuf, "mnufcarica", QStringLiteral("Carica bollettino"));
-    mnufsalvanome = voce(mnuf, "mnufsalvanome", QStringLiteral("Salva bollettino con nome"));
-    mnum1 = mnuf->addSeparator();
-    mnum1->setObjectName(QStringLiteral("mnum1"));
-    mnumimpstamp = voce(mnuf, "mnumimpstamp", QStringLiteral("Imposta stampante"));
-    mnumstampa1 = voce(mnuf, "mnumstampa1", QStringLiteral("Stampa bollettino ad una ricevuta"));
-    mnumstampa2 = voce(mnuf, "mnumstampa2", QStringLiteral("Stampa bollettino a due ricevute"));
-    auto sottomenu = [this](const char* nome, const QString& testo) {
-        QMenu* m = mnuf->addMenu(testo);
-        m->setObjectName(QString::fromLatin1(nome));
-        m->menuAction()->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Voce"));
-        return m;
+    // Printing goes through commands made on first use: the form's two buttons too.
+    const auto stampa = [this](auto operazione) -> std::function<void()> {
+        return [this, operazione] {
+            if (ComandiStampa* c = comandiStampa())
+                operazione(*c);
+        };
     };
-    mnufanteprima = sottomenu("mnufanteprima", QStringLiteral("Anteprima di stampa"));
-    mnufanteprima1 =
-        voce(mnufanteprima, "mnufanteprima1", QStringLiteral("Bollettino ad una ricevuta"));
-    mnufanteprima2 =
-        voce(mnufanteprima, "mnufanteprima2", QStringLiteral("Bollettino a due ricevute"));
-    mnufpdf = sottomenu("mnufpdf", QStringLiteral("Salva bollettino in PDF…"));
-    mnufpdf1 = voce(mnufpdf, "mnufpdf1", QStringLiteral("Bollettino ad una ricevuta"));
-    mnufpdf2 = voce(mnufpdf, "mnufpdf2", QStringLiteral("Bollettino a due ricevute"));
-    mnufperogni = sottomenu("mnufperogni",
-                            QStringLiteral("Stampa un bollettino per ogni soggetto in elenco"));
-    mnufperogni1 = voce(mnufperogni, "mnufperogni1", QStringLiteral("Bollettino ad una ricevuta"));
-    mnufperogni2 = voce(mnufperogni, "mnufperogni2", QStringLiteral("Bollettino a due ricevute"));
-    mnufprestampato = voce(mnuf, "mnufprestampato", QStringLiteral("Stampa su modulo prestampato"));
-    mnufprestampato->setCheckable(true);
-    mnufcalibrazione = voce(mnuf, "mnufcalibrazione", QStringLiteral("Calibrazione stampante…"));
-    mnum2 = mnuf->addSeparator();
-    mnum2->setObjectName(QStringLiteral("mnum2"));
-    mnufesci = voce(mnuf, "mnufesci", QStringLiteral("Esci"));
+    const auto pdf = [this, stampa](Ricevute r) {
+        return stampa([this, r](ComandiStampa& c) { c.salvaPdf(r, m_file->fileCorrente); });
+    };
+    const auto importa = [this](Archivio a) -> std::function<void()> {
+        return [this, a] {
+            importaElenco(*m_frmINF, m_cmdialog, a, [this](const PianoImportazione& piano) {
+                return chiediConferma(this, piano);
+            });
+        };
+    };
+    const auto esporta = [this](Archivio a) -> std::function<void()> {
+        return [this, a] { esportaElenco(m_cmdialog, a); };
+    };
+    using R = Ricevute;
+    using C = ComandiStampa;
 
-    mnum = menuBar()->addMenu(QStringLiteral("Modifica"));
-    mnum->setObjectName(QStringLiteral("mnum"));
-    mnuminsesec = voce(mnum, "mnuminsesec", QStringLiteral("Inserisci nella lista di chi esegue"));
-    mnuminsint = voce(mnum, "mnuminsint", QStringLiteral("Inserisci nella lista intestati"));
-    mnuminscaus = voce(mnum, "mnuminscaus", QStringLiteral("Inserisci nella lista causali"));
-    mnumesec = voce(mnum, "mnumesec", QStringLiteral("Cancella esecutore dalla lista"));
-    mnumintest = voce(mnum, "mnumintest", QStringLiteral("Cancella intestato dalla lista"));
-    mnumcausal = voce(mnum, "mnumcausal", QStringLiteral("Cancella causale dalla lista"));
-    mnumcancesec = voce(mnum, "mnumcancesec", QStringLiteral("Cancella intero elenco esecutori"));
-    mnumcancintest =
-        voce(mnum, "mnumcancintest", QStringLiteral("Cancella intero elenco intestati"));
-    mnumcanccaus = voce(mnum, "mnumcanccaus", QStringLiteral("Cancella intero elenco causali"));
-    mnum3 = mnum->addSeparator();
-    mnum3->setObjectName(QStringLiteral("mnum3"));
-    mnumimporta = mnum->addMenu(QStringLiteral("Importa elenco da file"));
-    mnumimporta->setObjectName(QStringLiteral("mnumimporta"));
-    mnumimporta->menuAction()->setObjectName(QStringLiteral("mnumimporta"));
-    mnumimpesec = voce(mnumimporta, "mnumimpesec", QStringLiteral("Elenco di chi esegue…"));
-    mnumimpint = voce(mnumimporta, "mnumimpint", QStringLiteral("Elenco intestati…"));
-    mnumimpcaus = voce(mnumimporta, "mnumimpcaus", QStringLiteral("Elenco causali…"));
-    mnumesporta = mnum->addMenu(QStringLiteral("Esporta elenco su file"));
-    mnumesporta->setObjectName(QStringLiteral("mnumesporta"));
-    mnumesporta->menuAction()->setObjectName(QStringLiteral("mnumesporta"));
-    mnumespesec = voce(mnumesporta, "mnumespesec", QStringLiteral("Elenco di chi esegue…"));
-    mnumespint = voce(mnumesporta, "mnumespint", QStringLiteral("Elenco intestati…"));
-    mnumespcaus = voce(mnumesporta, "mnumespcaus", QStringLiteral("Elenco causali…"));
+    // Every menu and menu command, in menu order. A new command is one row here.
+    const VoceMenu voci[] = {
+        {nullptr, "mnuf", "&File"},
+        {"mnuf", "mnufnuovo", "Nuovo bollettino", [this] { m_file->nuovo(); }},
+        {"mnuf", "mnufcarica", "Carica bollettino", [this] { m_file->carica(); }},
+        {"mnuf", "mnufsalvanome", "Salva bollettino con nome", [this] { m_file->salvaConNome(); }},
+        {"mnuf", "mnum1"},
+        {"mnuf", "mnumimpstamp", "Imposta stampante", stampa([](C& c) { c.imposta(); })},
+        {"mnuf", "mnumstampa1", "Stampa bollettino ad una ricevuta",
+         stampa([](C& c) { c.stampa(R::una, AvvioStampa::menu); })},
+        {"mnuf", "mnumstampa2", "Stampa bollettino a due ricevute",
+         stampa([](C& c) { c.stampa(R::due, AvvioStampa::menu); })},
+        {"mnuf", "mnufanteprima", "Anteprima di stampa"},
+        {"mnufanteprima", "mnufanteprima1", "Bollettino ad una ricevuta",
+         stampa([](C& c) { c.anteprima(R::una); })},
+        {"mnufanteprima", "mnufanteprima2", "Bollettino a due ricevute",
+         stampa([](C& c) { c.anteprima(R::due); })},
+        {"mnuf", "mnufpdf", "Salva bollettino in PDF…"},
+        {"mnufpdf", "mnufpdf1", "Bollettino ad una ricevuta", pdf(R::una)},
+        {"mnufpdf", "mnufpdf2", "Bollettino a due ricevute", pdf(R::due)},
+        {"mnuf", "mnufperogni", "Stampa un bollettino per ogni soggetto in elenco"},
+        {"mnufperogni", "mnufperogni1", "Bollettino ad una ricevuta",
+         stampa([](C& c) { c.perOgniSoggetto(R::una); })},
+        {"mnufperogni", "mnufperogni2", "Bollettino a due ricevute",
+         stampa([](C& c) { c.perOgniSoggetto(R::due); })},
+        {.menu = "mnuf",
+         .nome = "mnufprestampato",
+         .testo = "Stampa su modulo prestampato",
+         .spunta = [](bool attivo) { impostazioniStampa::impostaPrestampato(attivo); },
+         .spuntata = impostazioniStampa::prestampato()},
+        {"mnuf", "mnufcalibrazione", "Calibrazione stampante…", stampa([](C& c) { c.calibra(); })},
+        {"mnuf", "mnum2"},
+        {"mnuf", "mnufesci", "Esci", [this] { close(); }},
 
-    mnucosa = menuBar()->addMenu(QStringLiteral("?"));
-    mnucosa->setObjectName(QStringLiteral("mnucosa"));
-    mnuinf = voce(mnucosa, "mnuinf", QStringLiteral("Informazioni"));
+        {nullptr, "mnum", "Modifica"},
+        {"mnum", "mnuminsesec", "Inserisci nella lista di chi esegue", suModulo(salvaEsecutore)},
+        {"mnum", "mnuminsint", "Inserisci nella lista intestati",
+         suModulo([](FrmINF& f, Dialoghi& d) { salvaIntestato(f, d, false); })},
+        {"mnum", "mnuminscaus", "Inserisci nella lista causali", suModulo(salvaCausale)},
+        {"mnum", "mnumesec", "Cancella esecutore dalla lista", suModulo(cancellaEsecutore)},
+        {"mnum", "mnumintest", "Cancella intestato dalla lista", suModulo(cancellaIntestato)},
+        {"mnum", "mnumcausal", "Cancella causale dalla lista", suModulo(cancellaCausale)},
+        {"mnum", "mnumcancesec", "Cancella intero elenco esecutori",
+         suModulo([](FrmINF& f, Dialoghi& d) { cancellaElenco(f, d, Archivio::esecutori); })},
+        {"mnum", "mnumcancintest", "Cancella intero elenco intestati",
+         suModulo([](FrmINF& f, Dialoghi& d) { cancellaElenco(f, d, Archivio::intestati); })},
+        {"mnum", "mnumcanccaus", "Cancella intero elenco causali",
+         suModulo([](FrmINF& f, Dialoghi& d) { cancellaElenco(f, d, Archivio::causali); })},
+        {"mnum", "mnum3"},
+        {"mnum", "mnumimporta", "Importa elenco da file"},
+        {"mnumimporta", "mnumimpesec", "Elenco di chi esegue…", importa(Archivio::esecutori)},
+        {"mnumimporta", "mnumimpint", "Elenco intestati…", importa(Archivio::intestati)},
+        {"mnumimporta", "mnumimpcaus", "Elenco causali…", importa(Archivio::causali)},
+        {"mnum", "mnumesporta", "Esporta elenco su file"},
+        {"mnumesporta", "mnumespesec", "Elenco di chi esegue…", esporta(Archivio::esecutori)},
+        {"mnumesporta", "mnumespint", "Elenco intestati…", esporta(Archivio::intestati)},
+        {"mnumesporta", "mnumespcaus", "Elenco causali…", esporta(Archivio::causali)},
 
-    connect(mnumimpstamp, &QAction::triggered, this, [this] { impostaStampante(); });
-    connect(mnufesci, &QAction::triggered, this, &QWidget::close);
-    connect(mnuinf, &QAction::triggered, this, &FrmMDI::mostraInformazioni);
+        {nullptr, "mnucosa", "?"},
+        {"mnucosa", "mnuinf", "Informazioni", [this] { mostraInformazioni(); }},
+    };
+
+    QHash<QByteArray, QMenu*> menu;
+    for (const VoceMenu& v : voci) {
+        QMenu* dentro = v.menu ? menu.value(v.menu) : nullptr;
+        const QString testo = QString::fromUtf8(v.testo);
+        if (!v.testo) {
+            dentro->addSeparator()->setObjectName(QString::fromLatin1(v.nome));
+            continue;
+        }
+        if (!v.comando && !v.spunta) {
+            // The menu alone bears the name: its item in the bar or in the menu above has none.
+            QMenu* m = dentro ? dentro->addMenu(testo) : menuBar()->addMenu(testo);
+            m->setObjectName(QString::fromLatin1(v.nome));
+            menu.insert(v.nome, m);
+            continue;
+        }
+        QAction* a = dentro->addAction(testo);
+        a->setObjectName(QString::fromLatin1(v.nome));
+        if (v.spunta) {
+            a->setCheckable(true);
+            a->setChecked(v.spuntata);
+            connect(a, &QAction::toggled, this, v.spunta);
+        } else {
+            connect(a, &QAction::triggered, this, v.comando);
+        }
+    }
 }
 
 void FrmMDI::mostraInformazioni() {
@@ -197,101 +250,23 @@ void FrmMDI::chiudiAttesa() {
         m_frmTemp->close(); // deletes itself
 }
 
-void FrmMDI::collegaFunzioni() {
-    FrmINF* f = m_frmINF;
-    Dialoghi* d = &m_cmdialog;
-
-    collegaImporto(*f, *d);
-    collegaCercaCap(*f);
-    collegaArchivi(*f, *d);
-
-    auto* file = new FileBollettino(*f, *d, this);
-    connect(mnufnuovo, &QAction::triggered, file, &FileBollettino::nuovo);
-    connect(mnufcarica, &QAction::triggered, file, &FileBollettino::carica);
-    connect(mnufsalvanome, &QAction::triggered, file, &FileBollettino::salvaConNome);
-
-    // The other menu commands act on the form and go with it.
-    const auto comando = [f](QAction* azione, auto operazione) {
-        connect(azione, &QAction::triggered, f, operazione);
-    };
-    // Printing goes through commands made on first use: the form's two buttons too.
-    const auto stampa = [this](auto operazione) {
-        return [this, operazione] {
-            if (ComandiStampa* c = comandiStampa())
-                operazione(*c);
-        };
-    };
-    connect(f->Command3, &QPushButton::clicked, f,
-            stampa([](ComandiStampa& c) { c.stampa(Ricevute::una, AvvioStampa::bottone); }));
-    connect(f->Command1, &QPushButton::clicked, f,
-            stampa([](ComandiStampa& c) { c.stampa(Ricevute::due, AvvioStampa::bottone); }));
-    comando(mnumstampa1,
-            stampa([](ComandiStampa& c) { c.stampa(Ricevute::una, AvvioStampa::menu); }));
-    comando(mnumstampa2,
-            stampa([](ComandiStampa& c) { c.stampa(Ricevute::due, AvvioStampa::menu); }));
-    const auto inUso = [file] { return file->fileCorrente; };
-    m_fileInUso = inUso;
-    comando(mnufanteprima1, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::una); }));
-    comando(mnufanteprima2, stampa([](ComandiStampa& c) { c.anteprima(Ricevute::due); }));
-    comando(mnufpdf1, stampa([inUso](ComandiStampa& c) { c.salvaPdf(Ricevute::una, inUso()); }));
-    comando(mnufpdf2, stampa([inUso](ComandiStampa& c) { c.salvaPdf(Ricevute::due, inUso()); }));
-    comando(mnufperogni1, stampa([](ComandiStampa& c) { c.perOgniSoggetto(Ricevute::una); }));
-    comando(mnufperogni2, stampa([](ComandiStampa& c) { c.perOgniSoggetto(Ricevute::due); }));
-    comando(mnufcalibrazione, stampa([](ComandiStampa& c) { c.calibra(); }));
-    mnufprestampato->setChecked(impostazioniStampa::prestampato());
-    connect(mnufprestampato, &QAction::toggled, f,
-            [](bool attivo) { impostazioniStampa::impostaPrestampato(attivo); });
-    comando(mnuminsesec, [f, d] { salvaEsecutore(*f, *d); });
-    comando(mnuminsint, [f, d] { salvaIntestato(*f, *d, false); });
-    comando(mnuminscaus, [f, d] { salvaCausale(*f, *d); });
-    comando(mnumesec, [f, d] { cancellaEsecutore(*f, *d); });
-    comando(mnumintest, [f, d] { cancellaIntestato(*f, *d); });
-    comando(mnumcausal, [f, d] { cancellaCausale(*f, *d); });
-    comando(mnumcancesec, [f, d] { cancellaElenco(*f, *d, Archivio::esecutori); });
-    comando(mnumcancintest, [f, d] { cancellaElenco(*f, *d, Archivio::intestati); });
-    comando(mnumcanccaus, [f, d] { cancellaElenco(*f, *d, Archivio::causali); });
-
-    // The lists to and from spreadsheet files, one command per list.
-    const std::pair<QAction*, Archivio> elenchi[] = {
-        {mnumimpesec, Archivio::esecutori}, {mnumimpint, Archivio::intestati},
-        {mnumimpcaus, Archivio::causali},   {mnumespesec, Archivio::esecutori},
-        {mnumespint, Archivio::intestati},  {mnumespcaus, Archivio::causali}};
-    for (int i = 0; i < 3; ++i) {
-        const Archivio a = elenchi[i].second;
-        comando(elenchi[i].first, [this, f, d, a] {
-            importaElenco(*f, *d, a, [this](const PianoImportazione& piano) {
-                return chiediConferma(this, piano);
-            });
-        });
-        comando(elenchi[i + 3].first, [d, a] { esportaElenco(*d, a); });
-    }
-}
-
 ComandiStampa* FrmMDI::comandiStampa() {
     if (!m_stampa && m_frmINF) {
-        QString motivo;
-        CreaComandiStampa crea = m_creaStampa ? m_creaStampa : caricaModuloStampa(motivo);
-        if (!crea) {
-            m_cmdialog.avviso(QStringLiteral("La stampa non è disponibile: %1").arg(motivo),
-                              QStringLiteral("ATTENZIONE"));
-            return nullptr;
+        if (m_creaStampa) {
+            m_stampa = m_creaStampa(*m_frmINF, m_cmdialog, this);
+        } else {
+            QString motivo;
+            EntrataStampa entrata = caricaModuloStampa(motivo);
+            if (!entrata) {
+                m_cmdialog.avviso(QStringLiteral("La stampa non è disponibile: %1").arg(motivo),
+                                  QStringLiteral("ATTENZIONE"));
+                return nullptr;
+            }
+            m_stampa.reset(entrata(*m_frmINF, m_cmdialog, this));
         }
-        m_stampa.reset(crea(*m_frmINF, m_cmdialog, this));
-        m_stampa->usaFileBollettino(m_fileInUso);
+        m_stampa->usaFileBollettino([this] { return m_file->fileCorrente; });
     }
     return m_stampa.get();
-}
-
-bool FrmMDI::impostaStampante() {
-    ComandiStampa* c = comandiStampa();
-    return c && c->imposta();
-}
-
-QPrinter& FrmMDI::stampante() {
-    ComandiStampa* c = comandiStampa();
-    if (!c)
-        qFatal("il codice di stampa non è disponibile");
-    return c->stampante();
 }
 
 bool FrmMDI::avvia() {
@@ -329,9 +304,21 @@ bool FrmMDI::avvia() {
     const QStringList inutilizzabili = avviaArchivi();
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
-    m_frmINF = new FrmINF(etcStato);
+    m_frmINF = new FrmINF(m_etcStato);
     m_frmINF->impostaBeep([this] { m_cmdialog.beep(); });
-    collegaFunzioni();
+    collegaImporto(*m_frmINF, m_cmdialog);
+    collegaCercaCap(*m_frmINF);
+    collegaArchivi(*m_frmINF, m_cmdialog);
+    m_file = new FileBollettino(*m_frmINF, m_cmdialog, this);
+    // The form's two print buttons print as the menu commands do, without the set-up first.
+    const auto stampa = [this](Ricevute r) {
+        return [this, r] {
+            if (ComandiStampa* c = comandiStampa())
+                c->stampa(r, AvvioStampa::bottone);
+        };
+    };
+    connect(m_frmINF->Command3, &QPushButton::clicked, m_frmINF, stampa(Ricevute::una));
+    connect(m_frmINF->Command1, &QPushButton::clicked, m_frmINF, stampa(Ricevute::due));
     // The form keeps its design size and scrolls inside the window when the screen is smaller
     // (1024 x 600 and up); on a larger window it grows, its lavender filling the room.
     m_scorrimento = new QScrollArea;

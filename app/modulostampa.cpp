@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
-CreaComandiStampa caricaModuloStampa(QString& motivo) {
+EntrataStampa caricaModuloStampa(QString& motivo) {
     // Only beside the program itself: never from a folder the environment names.
     QLibrary modulo(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvessi-stampa"));
     // Every symbol now: a module that does not fit the program is refused here, with the reason,
@@ -13,7 +13,7 @@ CreaComandiStampa caricaModuloStampa(QString& motivo) {
         motivo = modulo.errorString();
         return nullptr;
     }
-    auto crea = reinterpret_cast<CreaComandiStampa>(modulo.resolve(NOME_ENTRATA_STAMPA));
+    auto crea = reinterpret_cast<EntrataStampa>(modulo.resolve(NOME_ENTRATA_STAMPA));
     if (!crea)
         motivo = modulo.errorString();
     return crea;

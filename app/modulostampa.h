@@ -7,4 +7,4 @@
 // Loads the printing module that lies beside the program (tarvessi-stampa.so) and finds its
 // entry. nullptr, with the reason in `motivo`, when it is missing or unusable. The module stays
 // loaded until the program ends.
-CreaComandiStampa caricaModuloStampa(QString& motivo);
+EntrataStampa caricaModuloStampa(QString& motivo);

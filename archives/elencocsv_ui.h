@@ -24,8 +24,6 @@ inline const QString FILTRO_CSV = QStringLiteral("File CSV (*.csv);;Tutti i file
 // then archive, counter and list are as they were.
 void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
                    const ConfermaImportazione& conferma);
-// The import window over `genitore`, modal: the user's answer to the plan.
-SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& piano);
 // Asks for a file name, proposing the list's own file name in the user's documents, and writes the
 // list there; a name typed without an extension gets ".csv".
 void esportaElenco(Dialoghi& dialoghi, Archivio archivio);

@@ -9,9 +9,10 @@ namespace {
 // The commands on the program's one printer choice.
 class ComandiStampaQt : public ComandiStampa {
 public:
-    ComandiStampaQt(FrmINF& inf, Dialoghi& dialoghi, QWidget* finestra)
+    ComandiStampaQt(FrmINF& inf, Dialoghi& dialoghi, DialogoStampante dialogo, QWidget* finestra)
         : m_inf(inf), m_dialoghi(dialoghi), m_finestra(finestra),
-          m_scelta(dialoghi, [&inf](const QString& testo) { inf.impostaStato(testo); }) {}
+          m_scelta(dialoghi, std::move(dialogo),
+                   [&inf](const QString& testo) { inf.impostaStato(testo); }) {}
 
     void stampa(Ricevute ricevute, AvvioStampa avvio) override {
         if (ricevute == Ricevute::una)
@@ -29,11 +30,10 @@ public:
         stampaPerOgniSoggetto(m_inf, m_dialoghi, m_scelta, ricevute);
     }
     void calibra() override { calibraStampante(m_finestra, m_dialoghi, m_scelta); }
-    bool imposta() override { return m_scelta.imposta(); }
+    void imposta() override { m_scelta.imposta(); }
     void usaFileBollettino(std::function<QString()> fileInUso) override {
         m_scelta.usaFileBollettino(std::move(fileInUso));
     }
-    QPrinter& stampante() override { return m_scelta.stampante(); }
 
 private:
     FrmINF& m_inf;
@@ -43,9 +43,16 @@ private:
 };
 } // namespace
 
+std::unique_ptr<ComandiStampa> creaComandiStampa(FrmINF& inf, Dialoghi& dialoghi,
+                                                 DialogoStampante dialogoStampante,
+                                                 QWidget* finestra) {
+    return std::make_unique<ComandiStampaQt>(inf, dialoghi, std::move(dialogoStampante), finestra);
+}
+
 extern "C" Q_DECL_EXPORT ComandiStampa* tarvessi_comandi_stampa(FrmINF& inf, Dialoghi& dialoghi,
                                                                 QWidget* finestra) {
-    // The real dialogs show Qt's printer dialog from here on.
-    usaDialogoStampante();
-    return new ComandiStampaQt(inf, dialoghi, finestra);
+    auto dialogo = [finestra](QPrinter& stampante, const QString& pdfProposto) {
+        return dialogoImpostaStampante(stampante, pdfProposto, finestra);
+    };
+    return creaComandiStampa(inf, dialoghi, dialogo, finestra).release();
 }

@@ -1,7 +1,5 @@
 #include "print/dialogostampante.h"
 
-#include "ui/dialoghiqt.h"
-
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -30,8 +28,4 @@ bool dialogoImpostaStampante(QPrinter& stampante, const QString& pdfProposto, QW
         if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
     return dialogo.exec() == QDialog::Accepted;
-}
-
-void usaDialogoStampante() {
-    DialoghiQt::dialogoStampante = &dialogoImpostaStampante;
 }

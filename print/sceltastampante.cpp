@@ -144,8 +144,9 @@ bool codaPronta(Dialoghi& dialoghi, const StatoCoda& s, const QString& nonStampa
     return false;
 }
 
-SceltaStampante::SceltaStampante(Dialoghi& dialoghi, std::function<void(const QString&)> stato)
-    : m_dialoghi(dialoghi), m_stato(std::move(stato)) {}
+SceltaStampante::SceltaStampante(Dialoghi& dialoghi, DialogoStampante dialogo,
+                                 std::function<void(const QString&)> stato)
+    : m_dialoghi(dialoghi), m_dialogo(std::move(dialogo)), m_stato(std::move(stato)) {}
 
 SceltaStampante::~SceltaStampante() = default;
 
@@ -164,7 +165,7 @@ bool SceltaStampante::imposta() {
     QPrinter& s = stampante();
     versoLaCoda();
     const Impostazioni prima(s);
-    if (!m_dialoghi.impostaStampante(s, pdfProposto())) {
+    if (!m_dialogo(s, pdfProposto())) {
         // The dialog changes the printer as the user picks; a cancelled set-up must not leave a
         // queue or a paper the user turned down for the next print.
         prima.applica(s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/comandistampa.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -18,8 +20,9 @@ struct StatoCoda;
 // CUPS answers and the queue takes the job (or the user agreed to leave it waiting there).
 class SceltaStampante {
 public:
-    // `stato` writes a line in the status strip.
-    explicit SceltaStampante(Dialoghi& dialoghi, std::function<void(const QString&)> stato = {});
+    // `dialogo` is the set-up dialog; `stato` writes a line in the status strip.
+    SceltaStampante(Dialoghi& dialoghi, DialogoStampante dialogo,
+                    std::function<void(const QString&)> stato = {});
     ~SceltaStampante();
 
     // The slip file in use, which names the PDF file the set-up proposes.
@@ -63,6 +66,7 @@ private:
     QString pdfProposto() const;
 
     Dialoghi& m_dialoghi;
+    DialogoStampante m_dialogo;
     std::function<void(const QString&)> m_stato;
     std::function<QString()> m_fileInUso;
     std::unique_ptr<QPrinter> m_stampante;

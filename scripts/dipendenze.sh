@@ -3,7 +3,8 @@
 #   dipendenze.sh         what building and running the program need
 #   dipendenze.sh prove   that and what the tests add (a virtual X server, the print queue,
 #                         the fuzzer's compiler, the package and desktop-file checks, the
-#                         accessibility bus and its Python reader)
+#                         accessibility bus and its Python reader, and Qt's SVG plugins, which
+#                         every desktop has and the sanitizer run must meet)
 source "$(dirname "$0")/passi.sh"
 
 programma=(
@@ -16,6 +17,7 @@ prove=(
     clang libclang-rt-dev
     dpkg-dev file desktop-file-utils appstream
     dbus at-spi2-core python3-pyatspi
+    libqt6svg6
 )
 
 passo "scelta dei pacchetti"

@@ -24,7 +24,8 @@ else
 fi
 
 passo "configurazione della build normale"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON >/dev/null
+# The benchmarks are built here too (not run), so that they keep building.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON -DTARVESSI_BENCH=ON >/dev/null
 passo "compilazione della build normale"
 cmake --build build -j"$lavori"
 passo "prove sulla build normale"
@@ -32,10 +33,16 @@ ctest --test-dir build --output-on-failure -j"$lavori"
 
 passo "configurazione della build con AddressSanitizer e UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVESSI_WERROR=ON -DTARVESSI_SANITIZE=ON \
-    -DTARVESSI_BENCH=OFF >/dev/null
+    >/dev/null
 passo "compilazione della build con AddressSanitizer e UBSan"
 cmake --build build-asan -j"$lavori"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a thread-local block that a library
+# loaded at run time allocates (libjpeg's, loaded by Qt's JPEG plugin for the slip pictures) for
+# a glibc 2.19 one whenever it lands 16 bytes into a page, reads the allocator's header before it
+# as the block's bounds and LeakSanitizer then crashes at exit scanning them. On glibc 2.25 and
+# later those blocks are ordinary heap blocks, checked for leaks like any other, and the
+# interceptor records nothing else.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$radice/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 passo "prove sulla build con AddressSanitizer e UBSan"

@@ -4,6 +4,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "resources/risorse.h"
 #include "slip/frminf.h"
 
@@ -25,7 +26,7 @@ private slots:
             FrmMDI mdi(dialoghi);
             QVERIFY(mdi.avvia());
             QVERIFY(QTest::qWaitForWindowExposed(&mdi));
-            FrmINF* f = mdi.frmINF();
+            FrmINF* f = frmINF(mdi);
 
             // The slip keeps its size on the form, with twice the pixels in it.
             const QPixmap bollettino = f->Picture2->pixmap();

@@ -6,6 +6,7 @@
 #include "archives/archivio.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "moduloprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
@@ -59,7 +60,7 @@ struct Programma {
         if (finestra) {
             w = std::make_unique<FrmMDI>(d);
             w->avvia();
-            inf = w->frmINF();
+            inf = frmINF(*w);
             w->resize(1200, 900);
             w->show();
         } else {

@@ -7,6 +7,7 @@
 #include "cartelladati.h"
 #include "casacups.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
 #include "storage/blocco.h"
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMultiHash>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -54,8 +56,11 @@ class TstAvvio : public QObject {
 
     QByteArray lpoptions() const { return m_casa->lpoptions(); }
 
+    // The open about box, or nullptr.
+    FrmPcc* informazioni() const { return m_mdi->findChild<FrmPcc*>(QStringLiteral("frmpcc")); }
+
     bool avvia() {
-        m_mdi = std::make_unique<FrmMDI>(m_d, &tarvessi_comandi_stampa);
+        m_mdi = std::make_unique<FrmMDI>(m_d, m_d.comandiStampa());
         return m_mdi->avvia();
     }
 
@@ -100,10 +105,10 @@ private slots:
         QVERIFY(m_mdi->isVisible());
         QCOMPARE(m_mdi->windowTitle(), QStringLiteral("Tarvessi"));
         QVERIFY(!m_mdi->windowIcon().isNull());
-        QVERIFY(m_mdi->frmINF()->isVisible());
+        QVERIFY(frmINF(*m_mdi)->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
-        QCOMPARE(QApplication::focusWidget(), m_mdi->frmINF()->Text6);
-        QCOMPARE(m_mdi->etcStato->text(), QStringLiteral("Indicare il numero di conto corrente."));
+        QCOMPARE(QApplication::focusWidget(), frmINF(*m_mdi)->Text6);
+        QCOMPARE(etcStato(*m_mdi)->text(), QStringLiteral("Indicare il numero di conto corrente."));
         QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
     }
 
@@ -166,10 +171,10 @@ private slots:
             QCOMPARE(nIntestati, qint16(0));
             QCOMPARE(nCausali, qint16(0));
             QCOMPARE(leggi(file(NOME_IMPOST)), QByteArray::fromHex("050000000600000007000000"));
-            QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 5);
+            QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 5);
         }
         QVERIFY(m_mdi->isVisible());
-        QVERIFY(m_mdi->frmINF()->Text6->isVisible());
+        QVERIFY(frmINF(*m_mdi)->Text6->isVisible());
     }
 
     void faseUnoRiprova() {
@@ -297,8 +302,8 @@ private slots:
                                   QStringLiteral("\"%1\" %2").arg(file(nome), motivo))});
         QVERIFY(m_mdi->isVisible());
         m_d.messaggi.clear();
-        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
-        m_mdi->mnuminsesec->trigger();
+        frmINF(*m_mdi)->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
+        azioneMenu(*m_mdi, "mnuminsesec")->trigger();
         QCOMPARE(m_d.messaggi.size(), 1);
         QVERIFY2(m_d.messaggi[0].testo.contains(file(nome)), qPrintable(m_d.messaggi[0].testo));
         QVERIFY(!QFileInfo(file(nome)).isFile());
@@ -312,10 +317,10 @@ private slots:
         scrivi(file(NOME_ARCHCAUSALI), caus("Bollo"));
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
-        QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 3);
+        QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 3);
         QCOMPARE(leggi(file(NOME_IMPOST)), impost(3, 0, 1));
-        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
-        m_mdi->mnuminsesec->trigger();
+        frmINF(*m_mdi)->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
+        azioneMenu(*m_mdi, "mnuminsesec")->trigger();
         QCOMPARE(leggi(file(NOME_ARCHESECUTORI)),
                  esec("Rossi") + esec("Verdi") + esec("Bianchi") + esec("Neri"));
     }
@@ -339,8 +344,8 @@ private slots:
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
         QCOMPARE(leggi(file(NOME_IMPOST)), impost(2, 1, 1));
-        QCOMPARE(m_mdi->frmINF()->lstElenco->model()->rowCount(), 2);
-        const QAbstractItemModel* intestati = m_mdi->frmINF()->lstElenco2->model();
+        QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 2);
+        const QAbstractItemModel* intestati = frmINF(*m_mdi)->lstElenco2->model();
         QCOMPARE(intestati->rowCount(), 1);
         QCOMPARE(intestati->index(0, 0).data().toString(), QStringLiteral("ACI"));
     }
@@ -348,11 +353,14 @@ private slots:
     void menu() {
         QVERIFY(avvia());
         QStringList voci;
-        for (QMenu* m : {m_mdi->mnuf, m_mdi->mnum, m_mdi->mnucosa}) {
-            voci << m->title();
+        for (QMenu* m :
+             {menuDi(*m_mdi, "mnuf"), menuDi(*m_mdi, "mnum"), menuDi(*m_mdi, "mnucosa")}) {
+            voci << m->title() + QLatin1Char(' ') + m->objectName();
             for (QAction* a : m->actions()) {
+                // A submenu bears the name, its item none.
+                const QString nome = a->menu() ? a->menu()->objectName() : a->objectName();
                 voci << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QLatin1Char(' ') +
-                            a->objectName();
+                            nome;
                 if (a->menu())
                     for (QAction* b : a->menu()->actions())
                         voci << QStringLiteral("  ") + b->text() + QLatin1Char(' ') +
@@ -360,7 +368,7 @@ private slots:
             }
         }
         const QStringList attese = {
-            "&File",
+            "&File mnuf",
             "Nuovo bollettino mnufnuovo",
             "Carica bollettino mnufcarica",
             "Salva bollettino con nome mnufsalvanome",
@@ -368,20 +376,20 @@ private slots:
             "Imposta stampante mnumimpstamp",
             "Stampa bollettino ad una ricevuta mnumstampa1",
             "Stampa bollettino a due ricevute mnumstampa2",
-            "Anteprima di stampa mnufanteprimaVoce",
+            "Anteprima di stampa mnufanteprima",
             "  Bollettino ad una ricevuta mnufanteprima1",
             "  Bollettino a due ricevute mnufanteprima2",
-            "Salva bollettino in PDF… mnufpdfVoce",
+            "Salva bollettino in PDF… mnufpdf",
             "  Bollettino ad una ricevuta mnufpdf1",
             "  Bollettino a due ricevute mnufpdf2",
-            "Stampa un bollettino per ogni soggetto in elenco mnufperogniVoce",
+            "Stampa un bollettino per ogni soggetto in elenco mnufperogni",
             "  Bollettino ad una ricevuta mnufperogni1",
             "  Bollettino a due ricevute mnufperogni2",
             "Stampa su modulo prestampato mnufprestampato",
             "Calibrazione stampante… mnufcalibrazione",
             "- mnum2",
             "Esci mnufesci",
-            "Modifica",
+            "Modifica mnum",
             "Inserisci nella lista di chi esegue mnuminsesec",
             "Inserisci nella lista intestati mnuminsint",
             "Inserisci nella lista causali mnuminscaus",
@@ -400,16 +408,30 @@ private slots:
             "  Elenco di chi esegue… mnumespesec",
             "  Elenco intestati… mnumespint",
             "  Elenco causali… mnumespcaus",
-            "?",
+            "? mnucosa",
             "Informazioni mnuinf",
         };
         QCOMPARE(voci, attese);
+
+        // Each menu and command has a name of its own, which no other object of the window
+        // bears: a test that looks one up finds the one it means.
+        QMultiHash<QString, QObject*> nomi;
+        for (QObject* o : m_mdi->findChildren<QObject*>())
+            if (!o->objectName().isEmpty())
+                nomi.insert(o->objectName(), o);
+        for (const QString& voce : attese) {
+            const QString nome = voce.section(u' ', -1);
+            QVERIFY2(nomi.count(nome) == 1, qPrintable(nome));
+        }
+        // No menu item has a shortcut key.
+        for (QAction* a : m_mdi->findChildren<QAction*>())
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
     }
 
     void informazioniUnaSola() {
         QVERIFY(avvia());
-        m_mdi->mnuinf->trigger();
-        QPointer<FrmPcc> prima = m_mdi->frmpcc();
+        azioneMenu(*m_mdi, "mnuinf")->trigger();
+        QPointer<FrmPcc> prima = informazioni();
         QVERIFY(prima && prima->isVisible());
         QCOMPARE(prima->windowTitle(), QStringLiteral("Informazioni"));
         QVERIFY(prima->isWindow());
@@ -419,28 +441,29 @@ private slots:
         // Asked again: the same window comes to the front.
         m_mdi->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
-        m_mdi->mnuinf->trigger();
-        QCOMPARE(m_mdi->frmpcc(), prima.data());
+        azioneMenu(*m_mdi, "mnuinf")->trigger();
+        QCOMPARE(informazioni(), prima.data());
         QCOMPARE(finestreVisibili(QStringLiteral("frmpcc")).size(), 1);
         QVERIFY(QTest::qWaitForWindowActive(prima));
 
         // Enter presses "OK", which closes and discards it; the next request makes a new one.
         QTest::keyClick(prima, Qt::Key_Return);
         QTRY_VERIFY(!prima);
-        QVERIFY(!m_mdi->frmpcc());
-        m_mdi->mnuinf->trigger();
-        QVERIFY(m_mdi->frmpcc() && m_mdi->frmpcc()->isVisible());
+        QVERIFY(!informazioni());
+        azioneMenu(*m_mdi, "mnuinf")->trigger();
+        QVERIFY(informazioni() && informazioni()->isVisible());
     }
 
     void esciSenzaDomande() {
         QVERIFY(avvia());
-        m_mdi->frmINF()->impostaCampo(Campo::cognome, QStringLiteral("Rossi"));
-        m_mdi->mnuinf->trigger();
-        QPointer<FrmPcc> informazioni = m_mdi->frmpcc();
-        m_mdi->mnufesci->trigger();
+        frmINF(*m_mdi)->impostaCampo(Campo::cognome, QStringLiteral("Rossi"));
+        azioneMenu(*m_mdi, "mnuinf")->trigger();
+        QPointer<FrmPcc> box = informazioni();
+        QVERIFY(box);
+        azioneMenu(*m_mdi, "mnufesci")->trigger();
         QCOMPARE(m_d.testi(), QStringList{});
         QVERIFY(!m_mdi->isVisible());
-        QTRY_VERIFY(!informazioni);
+        QTRY_VERIFY(!box);
     }
 
     void impostaStampanteAnnullata() {
@@ -448,7 +471,7 @@ private slots:
         const QString prima = QPrinterInfo::defaultPrinterName();
         const QByteArray impostazioni = lpoptions();
         m_d.risposteStampante = {false};
-        QVERIFY(!m_mdi->impostaStampante());
+        azioneMenu(*m_mdi, "mnumimpstamp")->trigger();
         QCOMPARE(m_d.richiesteStampante, 1);
         QCOMPARE(m_d.testi(), QStringList{});
         QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
@@ -463,7 +486,7 @@ private slots:
         const QString scelta = code.back();
         m_d.risposteStampante = {true};
         m_d.allImpostaStampante = [&](QPrinter& p) { p.setPrinterName(scelta); };
-        QVERIFY(m_mdi->impostaStampante());
+        azioneMenu(*m_mdi, "mnumimpstamp")->trigger();
         QCOMPARE(m_d.richiesteStampante, 1);
         QCOMPARE(m_d.testi(), QStringList{});
         // Saved where the next run (and every CUPS program of the user) will find it.
@@ -485,8 +508,9 @@ private slots:
         m_d.allImpostaStampante = [&](QPrinter& p) {
             p.setOutputFileName(m_dir->filePath(QStringLiteral("prova.pdf")));
         };
-        QVERIFY(m_mdi->impostaStampante());
-        QCOMPARE(m_mdi->stampante().outputFormat(), QPrinter::PdfFormat);
+        azioneMenu(*m_mdi, "mnumimpstamp")->trigger();
+        QCOMPARE(m_d.richiesteStampante, 1);
+        QCOMPARE(m_d.stampante->outputFormat(), QPrinter::PdfFormat);
         QCOMPARE(lpoptions(), impostazioni);
         QCOMPARE(QPrinterInfo::defaultPrinterName(), prima);
     }

@@ -5,6 +5,7 @@
 #include "archives/elencocsv_ui.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
 #include "storage/contatori.h"
@@ -55,7 +56,7 @@ struct Programma {
     FrmINF* inf = nullptr;
     Programma() {
         w.avvia();
-        inf = w.frmINF();
+        inf = frmINF(w);
         w.show();
     }
 };
@@ -77,9 +78,9 @@ private slots:
     // One command per list in each of the two submenus (tst_avvio checks the whole menu).
     void menu() {
         Programma p;
-        QCOMPARE(p.w.mnumimporta->title(), QStringLiteral("Importa elenco da file"));
-        QCOMPARE(p.w.mnumesporta->title(), QStringLiteral("Esporta elenco su file"));
-        for (QMenu* m : {p.w.mnumimporta, p.w.mnumesporta}) {
+        QCOMPARE(menuDi(p.w, "mnumimporta")->title(), QStringLiteral("Importa elenco da file"));
+        QCOMPARE(menuDi(p.w, "mnumesporta")->title(), QStringLiteral("Esporta elenco su file"));
+        for (QMenu* m : {menuDi(p.w, "mnumimporta"), menuDi(p.w, "mnumesporta")}) {
             QStringList voci;
             for (QAction* a : m->actions())
                 voci << a->text();
@@ -112,13 +113,13 @@ private slots:
             sostituisci->setChecked(true);
             QTest::mouseClick(f->findChild<QPushButton*>("importa"), Qt::LeftButton);
         });
-        p.w.mnumimpesec->trigger();
+        azioneMenu(p.w, "mnumimpesec")->trigger();
         QCOMPARE(riepilogo, QStringLiteral("Voci nuove da aggiungere all'elenco di chi esegue: 2\n"
                                            "Voci già presenti nell'elenco: 1\n"
                                            "Righe scartate: 1"));
         QVERIFY(sostituisciAttivo);
         QVERIFY(p.d.messaggi.isEmpty());
-        QCOMPARE(p.w.etcStato->text(),
+        QCOMPARE(etcStato(p.w)->text(),
                  QStringLiteral("Importate 3 voci nell'elenco di chi esegue: 2 nuove, 1 "
                                 "sostituita."));
         QCOMPARE(testi(p.inf->lstElenco),
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(leggi(file("impost")), impost(0, 0, n));
         QCOMPARE(nCausali, n);
         QCOMPARE(testi(p.inf->lstElenco3), prima);
-        QVERIFY(!p.w.etcStato->text().contains(QStringLiteral("mport")));
+        QVERIFY(!etcStato(p.w)->text().contains(QStringLiteral("mport")));
     }
 
     // What the window shows before anything is written.
@@ -247,12 +248,12 @@ private slots:
         scrivi(file("impost"), impost(0, 0, 1));
         Programma p;
         p.d.fileDaSalvare << file("causali.csv") << m_dir->path();
-        p.w.mnumespcaus->trigger();
+        azioneMenu(p.w, "mnumespcaus")->trigger();
         QCOMPARE(leggi(file("causali.csv")), QByteArray("\xEF\xBB\xBF"
                                                         "causale1;causale2\r\n"
                                                         "Quota 2025;\"socio; ordinario\"\r\n"));
         QVERIFY(p.d.messaggi.isEmpty());
-        p.w.mnumespcaus->trigger(); // a folder cannot be written as a file
+        azioneMenu(p.w, "mnumespcaus")->trigger(); // a folder cannot be written as a file
         QCOMPARE(p.d.messaggi.size(), 1);
         QVERIFY(
             p.d.messaggi[0].testo.startsWith(QStringLiteral("L'elenco non è stato esportato.")));
@@ -263,7 +264,8 @@ private slots:
     // without an extension gets ".csv".
     void esportaPropone() {
         Programma p;
-        for (QAction* a : {p.w.mnumespesec, p.w.mnumespint, p.w.mnumespcaus})
+        for (QAction* a : {azioneMenu(p.w, "mnumespesec"), azioneMenu(p.w, "mnumespint"),
+                           azioneMenu(p.w, "mnumespcaus")})
             a->trigger(); // cancelled
         QStringList nomi;
         for (const QString& proposto : p.d.nomiProposti) {

@@ -1,6 +1,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "moduloprova.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
@@ -143,8 +144,8 @@ class TstFileBollettino : public QObject {
     std::unique_ptr<FrmMDI> m_w;
 
     QString percorso(const QString& nome) const { return m_dir->filePath(nome); }
-    QString statoDi() const { return m_w ? m_w->etcStato->text() : m_modulo->stato.text(); }
-    FrmINF& inf() const { return m_w ? *m_w->frmINF() : m_modulo->inf; }
+    QString statoDi() const { return m_w ? etcStato(*m_w)->text() : m_modulo->stato.text(); }
+    FrmINF& inf() const { return m_w ? *frmINF(*m_w) : m_modulo->inf; }
     FileBollettino& comandi() const {
         return m_w ? *m_w->findChild<FileBollettino*>() : *m_comandi;
     }
@@ -432,15 +433,15 @@ private slots:
         // The dialog adds ".trv" to a name typed without it (DialoghiQt, tst_dialoghi).
         const QString p = percorso(QStringLiteral("mio bollettino"));
         m_d->fileDaSalvare << p;
-        m_w->mnufsalvanome->trigger();
+        azioneMenu(*m_w, "mnufsalvanome")->trigger();
         QCOMPARE(m_d->estensioni, QStringList{QStringLiteral("trv")});
         QCOMPARE(leggi(p), scriviBollettino(pieno()));
         QCOMPARE(comandi().fileCorrente, p);
         QCOMPARE(comandi().titoloFile, QStringLiteral("mio bollettino"));
 
-        m_w->mnufnuovo->trigger();
+        azioneMenu(*m_w, "mnufnuovo")->trigger();
         m_d->fileDaAprire << p;
-        m_w->mnufcarica->trigger();
+        azioneMenu(*m_w, "mnufcarica")->trigger();
         QCOMPARE(inf().versamento(), pieno());
         QCOMPARE(inf().Text6->text(), QStringLiteral("12345678"));
         QCOMPARE(m_d->filtri,
@@ -678,7 +679,7 @@ private slots:
         else if (comando == "importa")
             inf().Command2->click();
         else
-            m_w->mnufnuovo->trigger();
+            azioneMenu(*m_w, "mnufnuovo")->trigger();
 
         const QString conto =
             comando == "carica" || comando == "importa" ? pieno()[Campo::conto] : QString();

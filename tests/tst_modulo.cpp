@@ -2,6 +2,7 @@
 // kept inside its own part of the slip.
 
 #include "archives/archivi_ui.h"
+#include "finestraprova.h"
 #include "print/calibrazione_ui.h"
 #include "print/impostazionistampa.h"
 #include "print/soggetti.h"
@@ -624,17 +625,17 @@ private slots:
     void perOgniSoggettoDalMenu() {
         Programma prog;
         scriviSoggetti(prog.dati.path(), SOGGETTI);
-        caricaElenchi(*prog.w->frmINF());
-        const QAbstractItemModel* elenco = prog.w->frmINF()->lstElenco->model();
+        caricaElenchi(*frmINF(*prog.w));
+        const QAbstractItemModel* elenco = frmINF(*prog.w)->lstElenco->model();
         QCOMPARE(elenco->rowCount(), int(SOGGETTI.size()));
         prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
-        prog.w->mnufperogni2->trigger();
+        azioneMenu(*prog.w, "mnufperogni2")->trigger();
         QCOMPARE(prog.d.messaggi, {});
         QCOMPARE(pagineDi(prog.pdf), int(SOGGETTI.size()));
         // The status bar says the batch is done, and where the file chosen in the set-up went.
-        QCOMPARE(prog.w->etcStato->text(),
+        QCOMPARE(etcStato(*prog.w)->text(),
                  QStringLiteral("Stampati %1 bollettini. Stampa salvata nel file \"%2\".")
                      .arg(SOGGETTI.size())
                      .arg(QDir::toNativeSeparators(prog.pdf)));
@@ -678,10 +679,10 @@ private slots:
         Programma prog;
         if (come != u"vuoto") {
             scriviSoggetti(prog.dati.path(), SOGGETTI);
-            caricaElenchi(*prog.w->frmINF());
+            caricaElenchi(*frmINF(*prog.w));
         }
         if (come == u"conto")
-            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+            frmINF(*prog.w)->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
         prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
@@ -696,11 +697,11 @@ private slots:
             }
         });
         premi.start(0);
-        prog.w->mnufperogni1->trigger();
+        azioneMenu(*prog.w, "mnufperogni1")->trigger();
         premi.stop();
         QVERIFY(!QFile::exists(prog.pdf));
-        QVERIFY2(!prog.w->etcStato->text().startsWith(QStringLiteral("Stampat")),
-                 qPrintable(prog.w->etcStato->text()));
+        QVERIFY2(!etcStato(*prog.w)->text().startsWith(QStringLiteral("Stampat")),
+                 qPrintable(etcStato(*prog.w)->text()));
         if (come == u"annulla") {
             QCOMPARE(letto, 2);
             QCOMPARE(prog.d.messaggi, {});
@@ -737,10 +738,10 @@ private slots:
         const auto ripristina = qScopeGuard([] { cupsSetServer(nullptr); });
         Programma prog;
         scriviSoggetti(prog.dati.path(), SOGGETTI);
-        caricaElenchi(*prog.w->frmINF());
+        caricaElenchi(*frmINF(*prog.w));
         const auto esegui = [&] {
             if (comando == u"perogni") {
-                prog.w->mnufperogni1->trigger();
+                azioneMenu(*prog.w, "mnufperogni1")->trigger();
                 return;
             }
             QTimer::singleShot(0, [&] {
@@ -749,7 +750,7 @@ private slots:
                 dlg->findChild<QPushButton*>(QStringLiteral("prova1"))->click();
                 dlg->reject();
             });
-            prog.w->mnufcalibrazione->trigger();
+            azioneMenu(*prog.w, "mnufcalibrazione")->trigger();
         };
         prog.d.risposteStampante = {true};
         prog.d.allImpostaStampante = [&](QPrinter& p) { Programma::suFile(p, prog.pdf); };
@@ -773,14 +774,14 @@ private slots:
     void impostazioni() {
         {
             Programma prog;
-            QVERIFY(prog.w->mnufprestampato->isCheckable());
-            QVERIFY(!prog.w->mnufprestampato->isChecked());
-            prog.w->mnufprestampato->trigger();
+            QVERIFY(azioneMenu(*prog.w, "mnufprestampato")->isCheckable());
+            QVERIFY(!azioneMenu(*prog.w, "mnufprestampato")->isChecked());
+            azioneMenu(*prog.w, "mnufprestampato")->trigger();
             QVERIFY(impostazioniStampa::prestampato());
             QCOMPARE(impostazioniStampa::modulo(impaginazioneUnaRicevuta()).prestampato, true);
         }
         Programma prog;
-        QVERIFY(prog.w->mnufprestampato->isChecked());
+        QVERIFY(azioneMenu(*prog.w, "mnufprestampato")->isChecked());
         QVERIFY(QFile::exists(m_config.filePath(QStringLiteral("tarvessi/tarvessi.conf"))));
         QVERIFY(QDir(prog.dati.path()).entryList({QStringLiteral("*.conf")}).isEmpty());
 

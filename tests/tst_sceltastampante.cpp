@@ -216,7 +216,7 @@ private slots:
         else
             QVERIFY(QDir(casa.filePath(QStringLiteral("Documents"))).removeRecursively());
         DialoghiProva d;
-        SceltaStampante scelta(d);
+        SceltaStampante scelta(d, d.dialogoStampante());
         scelta.usaFileBollettino([bollettino] { return bollettino; });
         QVERIFY(!scelta.imposta());
         QCOMPARE(d.pdfProposti, QStringList{casa.filePath(proposto)});
@@ -269,7 +269,7 @@ private slots:
             }
         };
         DialoghiProva d;
-        SceltaStampante scelta(d);
+        SceltaStampante scelta(d, d.dialogoStampante());
         QPrinter& p = scelta.stampante();
         // The printer as an earlier set-up of this run left it.
         d.risposteStampante = {true};
@@ -306,7 +306,7 @@ private slots:
             SENZA_CODA_CUPS("nessuna coda di stampa CUPS: 'scripts/cups.sh avvia'");
         DialoghiProva d;
         {
-            SceltaStampante scelta(d);
+            SceltaStampante scelta(d, d.dialogoStampante());
             d.risposteStampante = {true};
             d.allImpostaStampante = [&](QPrinter& q) {
                 q.setPrinterName(m_coda);
@@ -332,7 +332,7 @@ private slots:
         cupsFreeDests(1, dest);
         QCOMPARE(opzione(opzioniDi(m_coda), "media"), QStringLiteral("A5"));
 
-        SceltaStampante dopo(d);
+        SceltaStampante dopo(d, d.dialogoStampante());
         QPrinter& p = dopo.stampante();
         QCOMPARE(p.printerName(), m_coda);
         QCOMPARE(p.pageLayout().pageSize().id(), QPageSize::A5);
@@ -358,9 +358,10 @@ private slots:
     void confermaSalvaSoloLeScelte() {
         if (m_coda.isEmpty())
             SENZA_CODA_CUPS("nessuna coda di stampa CUPS: 'scripts/cups.sh avvia'");
-        usaDialogoStampante();
         DialoghiQt d;
-        SceltaStampante scelta(d);
+        SceltaStampante scelta(d, [](QPrinter& p, const QString& pdfProposto) {
+            return dialogoImpostaStampante(p, pdfProposto, nullptr);
+        });
         scelta.stampante().setPrinterName(m_coda);
         conDialogoAperto([](QPrintDialog&) {}, true);
         QVERIFY(scelta.imposta());

@@ -4,9 +4,11 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/frminf.h"
+#include "temascuro.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -27,23 +29,6 @@
 #include <map>
 
 namespace {
-// The palette of a typical dark desktop theme: light text on dark grey.
-QPalette tavolozzaScura() {
-    QPalette p;
-    const QColor scuro(45, 45, 45), piuScuro(30, 30, 30), chiaro(230, 230, 230);
-    p.setColor(QPalette::Window, scuro);
-    p.setColor(QPalette::WindowText, chiaro);
-    p.setColor(QPalette::Base, piuScuro);
-    p.setColor(QPalette::AlternateBase, scuro);
-    p.setColor(QPalette::Text, chiaro);
-    p.setColor(QPalette::Button, scuro);
-    p.setColor(QPalette::ButtonText, chiaro);
-    p.setColor(QPalette::ToolTipBase, scuro);
-    p.setColor(QPalette::ToolTipText, chiaro);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    return p;
-}
 
 // How the widget looks where it stands: its parent's picture of its rectangle, so a transparent
 // label shows over what is behind it.
@@ -77,7 +62,7 @@ class TstSchermo : public QObject {
         m_mdi = std::make_unique<FrmMDI>(*m_dialoghi);
         QVERIFY(m_mdi->avvia());
         QVERIFY(QTest::qWaitForWindowExposed(m_mdi.get()));
-        f = m_mdi->frmINF();
+        f = frmINF(*m_mdi);
     }
     QScrollArea* scorrimento() const { return m_mdi->findChild<QScrollArea*>("scorrimentoINF"); }
 
@@ -102,12 +87,12 @@ private slots:
         f->apriCampo(Campo::intestato1);
         QTest::keyClicks(f->Text2, QStringLiteral("MMMMMMMMMM"));
         f->Text2->deselect();
-        m_mdi->etcStato->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        etcStato(*m_mdi)->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
 
         const std::map<QString, QWidget*> testi = {
             {"valore sul bollettino", f->Label11},
             {"casella aperta", f->Text2},
-            {"barra di stato", m_mdi->etcStato},
+            {"barra di stato", etcStato(*m_mdi)},
             {"didascalia di un elenco", f->Label20},
             {"Provincia", f->Label5},
             {"titolo dei consigli", f->Label12},

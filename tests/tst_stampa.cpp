@@ -1,6 +1,7 @@
 #include "app/frmmdi.h"
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "print/anteprima.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
@@ -618,7 +619,7 @@ private slots:
         QFETCH(bool, menu);
         Programma prog;
         prog.scegliFile(prog.pdf);
-        QPrinter& stampante = prog.w->stampante();
+        QPrinter& stampante = *prog.d.stampante; // the program's, as the set-up showed it
         if (menu) {
             prog.d.risposteStampante = {true};
             prog.d.allImpostaStampante = [&](QPrinter& p) {
@@ -635,8 +636,8 @@ private slots:
         QCOMPARE(prog.d.messaggi, {});
         QCOMPARE(prog.d.richiesteStampante, menu ? 1 : 0);
         // The status strip says where the page went.
-        QCOMPARE(prog.w->etcStato->text(), QStringLiteral("Stampa salvata nel file \"%1\".")
-                                               .arg(QDir::toNativeSeparators(prog.pdf)));
+        QCOMPARE(etcStato(*prog.w)->text(), QStringLiteral("Stampa salvata nel file \"%1\".")
+                                                .arg(QDir::toNativeSeparators(prog.pdf)));
 
         const verifica::Pagina pagina = verifica::leggiPagina(prog.pdf);
         QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
@@ -680,13 +681,14 @@ private slots:
             prog.d.fileDaSalvare = {pdf};
         if (caso == QLatin1String("file")) {
             prog.d.fileDaSalvare.prepend(prog.dati.filePath(QStringLiteral("rata.trv")));
-            prog.w->mnufsalvanome->trigger();
+            azioneMenu(*prog.w, "mnufsalvanome")->trigger();
         }
         if (caso == QLatin1String("conto"))
-            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12A"));
+            frmINF(*prog.w)->impostaCampo(Campo::conto, QStringLiteral("12A"));
         if (caso == QLatin1String("figura"))
             QVERIFY(QFile::remove(QStringLiteral("bollettino3.jpg")));
-        (ricevute == 1 ? prog.w->mnufpdf1 : prog.w->mnufpdf2)->trigger();
+        (ricevute == 1 ? azioneMenu(*prog.w, "mnufpdf1") : azioneMenu(*prog.w, "mnufpdf2"))
+            ->trigger();
 
         if (messaggio.isEmpty()) {
             QCOMPARE(prog.d.messaggi, {});
@@ -733,8 +735,10 @@ private slots:
         Programma prog;
         prog.scegliFile(prog.pdf);
         if (!contoValido)
-            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
-        (ricevute == 1 ? prog.w->mnufanteprima1 : prog.w->mnufanteprima2)->trigger();
+            frmINF(*prog.w)->impostaCampo(Campo::conto, QStringLiteral("1234567890123"));
+        (ricevute == 1 ? azioneMenu(*prog.w, "mnufanteprima1")
+                       : azioneMenu(*prog.w, "mnufanteprima2"))
+            ->trigger();
         auto* finestra = prog.w->findChild<FinestraAnteprima*>();
         if (!contoValido) {
             QVERIFY(!finestra);
@@ -818,7 +822,7 @@ private slots:
                 letter(p);
             };
         } else {
-            letter(prog.w->stampante());
+            letter(*prog.d.stampante);
         }
         prog.d.risposte = {risposta};
         prog.stampa(1, menu);
@@ -948,7 +952,7 @@ private slots:
         prog.scegliFile(file);
         prog.d.risposteStampante = {guasto != QLatin1String("annulla")};
         if (guasto == QLatin1String("conto"))
-            prog.w->frmINF()->impostaCampo(Campo::conto, QStringLiteral("12 34"));
+            frmINF(*prog.w)->impostaCampo(Campo::conto, QStringLiteral("12 34"));
         if (guasto == QLatin1String("figura"))
             QVERIFY(QFile::remove(ricevute == 1 ? QStringLiteral("bollettino1.jpg")
                                                 : QStringLiteral("bollettino3.jpg")));
@@ -966,7 +970,7 @@ private slots:
                 QCOMPARE(prog.d.messaggi[0].testo, messaggio);
         }
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(prog.w->frmINF()->versamento()[Campo::intestato1], compilato()[Campo::intestato1]);
+        QCOMPARE(frmINF(*prog.w)->versamento()[Campo::intestato1], compilato()[Campo::intestato1]);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QPrinter;
 class QWidget;
 
 // Every message box and standard dialog of the program goes through here, so tests can answer
@@ -30,10 +29,6 @@ public:
     virtual QString nomeFileApri(const QString& filtro, const QString& dove = {}) = 0;
     virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {},
                                   const QString& estensione = {}) = 0;
-    // The printer set-up dialog on the program's printer; false when cancelled or impossible.
-    // When the printer does not print to a file yet, a print to a PDF file proposes
-    // `pdfProposto`; the dialog asks before it replaces an existing file.
-    virtual bool impostaStampante(QPrinter& stampante, const QString& pdfProposto) = 0;
     virtual void beep() = 0;
 
     // Parent window for the real dialogs.

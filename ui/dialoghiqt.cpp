@@ -71,12 +71,6 @@ QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove,
     }
 }
 
-DialoghiQt::DialogoStampante DialoghiQt::dialogoStampante = nullptr;
-
-bool DialoghiQt::impostaStampante(QPrinter& stampante, const QString& pdfProposto) {
-    return dialogoStampante && dialogoStampante(stampante, pdfProposto, m_genitore);
-}
-
 void DialoghiQt::beep() {
     QApplication::beep();
 }

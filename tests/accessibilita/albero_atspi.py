@@ -325,9 +325,19 @@ def prova(programma_eseguibile, cartella_dati, albero):
         if errori:
             fallisci("\n  ".join(["ciò che un lettore di schermo non trova:"] + errori))
 
-        # Out by the menu, as a user would: the program must end cleanly.
+        # Out by the menu, as a user would: the program must end cleanly. Each key waits for
+        # what the one before it opened, or a loaded machine would send Up and Enter to the print
+        # button before the menu is on screen.
+        p = bus.pyatspi
+
+        def esci_visibile():
+            return any(o.getRole() == p.ROLE_MENU_ITEM and o.name == "Esci"
+                       and o.getState().contains(p.STATE_SHOWING) for o in bus.oggetti())
+
         scrivi(schermo, "key", "alt+f")
+        bus.attendi(esci_visibile, "Alt+F non apre il menu File")
         scrivi(schermo, "key", "Up")
+        bus.attendi(lambda: bus.ha_il_fuoco(nome="Esci"), "Su nel menu File non porta a Esci")
         scrivi(schermo, "key", "Return")
         try:
             codice = programma.wait(ATTESA)

@@ -8,6 +8,7 @@
 #include "archives/archivio.h"
 #include "archivipieni.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 #include "storage/contatori.h"
 #include "storage/percorsi.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     w.resize(1200, 900);
     w.show();
     app.processEvents();
-    FrmINF& inf = *w.frmINF();
+    FrmINF& inf = *frmINF(w);
 
     Misure carica, disegna;
     for (int giro = 0; giro < 7; ++giro) {
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
         dialoghi.risposte = {true};
         dialoghi.messaggi.clear();
         t.avvia();
-        w.mnumesec->trigger();
+        azioneMenu(w, "mnumesec")->trigger();
         cancella.aggiungi(t);
         if (nEsecutori != prima - 1 || dialoghi.messaggi.size() != 1 ||
             inf.lstElenco->model()->rowCount() != nEsecutori)

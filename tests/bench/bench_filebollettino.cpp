@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_filebollettino
 #include "app/frmmdi.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
     for (const QString& file : {usualeTrv, massimoTrv}) {
         const double us = microsecondi(5, [&] {
             d.fileDaAprire << file;
-            w.mnufcarica->trigger();
-            w.frmINF()->repaint();
+            azioneMenu(w, "mnufcarica")->trigger();
+            frmINF(w)->repaint();
         });
         std::printf("Carica bollettino + ridisegno, %s: %8.1f us\n",
                     qPrintable(QFileInfo(file).fileName()), us);

@@ -10,6 +10,7 @@
 #include "archives/archivi_ui.h"
 #include "archives/elencocsv_ui.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 #include "storage/contatori.h"
 #include "storage/csv.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     w.resize(1200, 900);
     w.show();
     app.processEvents();
-    FrmINF& inf = *w.frmINF();
+    FrmINF& inf = *frmINF(w);
     const auto mantieni = [](const PianoImportazione&) { return SceltaImportazione::mantieni; };
 
     struct Caso {

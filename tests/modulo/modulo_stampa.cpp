@@ -4,6 +4,7 @@
 
 #include "app/frmmdi.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 #include "stampa/compilato.h"
 #include "stampa/verificapdf.h"
@@ -42,10 +43,10 @@ private slots:
 
         const Versamento v = compilato();
         for (int i = 0; i < NUM_CAMPI; ++i)
-            w.frmINF()->impostaCampo(static_cast<Campo>(i), v.valori[i]);
+            frmINF(w)->impostaCampo(static_cast<Campo>(i), v.valori[i]);
         const QString pdf = dati.filePath(QStringLiteral("bollettino.pdf"));
         d.fileDaSalvare = {pdf};
-        w.mnufpdf1->trigger();
+        azioneMenu(w, "mnufpdf1")->trigger();
         QCOMPARE(d.messaggi, {});
         QVERIFY(caricata("tarvessi-stampa.so"));
         QVERIFY(caricata("libQt6PrintSupport"));

@@ -4,12 +4,9 @@
 # checks the page.
 add_executable(modulo_stampa ${CMAKE_CURRENT_LIST_DIR}/modulo_stampa.cpp)
 target_include_directories(modulo_stampa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(modulo_stampa PRIVATE tarvessi_prova tarvessi_ui Qt6::Test)
-target_link_options(modulo_stampa PRIVATE
-    -Wl,--whole-archive $<TARGET_FILE:tarvessi_ui> $<TARGET_FILE:tarvessi_core>
-    -Wl,--no-whole-archive)
-set_target_properties(modulo_stampa PROPERTIES ENABLE_EXPORTS ON
-                                               RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(modulo_stampa PRIVATE tarvessi_prova Qt6::Test)
+tarvessi_come_programma(modulo_stampa)
+set_target_properties(modulo_stampa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_compile_definitions(modulo_stampa PRIVATE TARVESSI_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 add_dependencies(modulo_stampa tarvessi-stampa)
 add_test(NAME modulo_stampa COMMAND modulo_stampa)

@@ -5,6 +5,7 @@
 #include "app/frmmdi.h"
 #include "compilato.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
 
 #include <QAction>
@@ -29,11 +30,11 @@ struct Programma {
             QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
                         dati.filePath(QLatin1String(nome)));
         QDir::setCurrent(dati.path());
-        w = std::make_unique<FrmMDI>(d, &tarvessi_comandi_stampa);
+        w = std::make_unique<FrmMDI>(d, d.comandiStampa());
         w->avvia();
         const Versamento v = compilato();
         for (int i = 0; i < NUM_CAMPI; ++i)
-            w->frmINF()->impostaCampo(static_cast<Campo>(i), v.valori[i]);
+            frmINF(*w)->impostaCampo(static_cast<Campo>(i), v.valori[i]);
         pdf = dati.filePath(QStringLiteral("stampa.pdf"));
     }
     // Print to a PDF file instead of a queue, as the print dialog's "print to file" does.
@@ -45,17 +46,21 @@ struct Programma {
     // write it, whether CUPS runs or not. The set-up is not counted among the test's dialogs.
     void scegliFile(const QString& file) {
         const auto altre = d.allImpostaStampante;
+        const int richieste = d.richiesteStampante;
         d.risposteStampante.prepend(true);
         d.allImpostaStampante = [file](QPrinter& p) { suFile(p, file); };
-        QVERIFY(w->impostaStampante());
+        azioneMenu(*w, "mnumimpstamp")->trigger();
+        QCOMPARE(d.richiesteStampante, richieste + 1);
+        QCOMPARE(d.stampante->outputFileName(), file); // confirmed: not put back
         d.allImpostaStampante = altre;
         d.richiesteStampante = 0;
         d.pdfProposti.clear();
     }
     void stampa(int ricevute, bool menu) {
         if (menu)
-            (ricevute == 1 ? w->mnumstampa1 : w->mnumstampa2)->trigger();
+            (ricevute == 1 ? azioneMenu(*w, "mnumstampa1") : azioneMenu(*w, "mnumstampa2"))
+                ->trigger();
         else
-            (ricevute == 1 ? w->frmINF()->Command3 : w->frmINF()->Command1)->click();
+            (ricevute == 1 ? frmINF(*w)->Command3 : frmINF(*w)->Command1)->click();
     }
 };

@@ -269,7 +269,11 @@ private slots:
         QVERIFY(cupsd("spegni"));
         auto riaccendi = qScopeGuard([this] { cupsd("accendi"); });
         Programma dopoLoStop;
-        QCOMPARE(dopoLoStop.w->stampante().outputFormat(), QPrinter::PdfFormat);
+        // A printer made while cupsd is stopped is on a file nobody chose: the set-up shows it.
+        dopoLoStop.d.risposteStampante = {false};
+        azioneMenu(*dopoLoStop.w, "mnumimpstamp")->trigger();
+        QCOMPARE(dopoLoStop.d.stampante->outputFormat(), QPrinter::PdfFormat);
+        dopoLoStop.d.richiesteStampante = 0;
         for (Programma* prog : {&primaDelloStop, &dopoLoStop}) {
             for (bool menu : {false, true}) {
                 prog->d.messaggi.clear();
@@ -297,7 +301,6 @@ private slots:
             QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto il PDF entro due minuti");
             controllaPagina(pdf, 1);
             nessunFile(*prog);
-            QCOMPARE(prog->w->stampante().printerName(), m_coda);
         }
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/comandistampa.h"
 #include "ui/dialoghi.h"
 
 #include <QList>
@@ -8,8 +9,8 @@
 #include <functional>
 
 // Dialogs answered from a script. Every message is recorded in order; questions, file dialogs
-// and the printer set-up take their answers from the queues (an unexpected one answers No /
-// cancel and is recorded, so the test sees it).
+// and the printer set-up (dialogoStampante) take their answers from the queues (an unexpected
+// one answers No / cancel and is recorded, so the test sees it).
 class DialoghiProva : public Dialoghi {
 public:
     struct Messaggio {
@@ -33,6 +34,7 @@ public:
     QStringList cartelle;           // the folder each file dialog opened in, in order
     int beep_ = 0;
     int richiesteStampante = 0;
+    QPrinter* stampante = nullptr; // the printer the last set-up was shown on
     int richiesteFile = 0;
 
     void avviso(const QString& testo, const QString& titolo) override {
@@ -59,7 +61,14 @@ public:
         nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
-    bool impostaStampante(QPrinter& stampante, const QString& pdfProposto) override {
+    // The printer set-up, answered from risposteStampante.
+    DialogoStampante dialogoStampante() {
+        return [this](QPrinter& p, const QString& pdfProposto) {
+            return impostaStampante(p, pdfProposto);
+        };
+    }
+    bool impostaStampante(QPrinter& stampante, const QString& pdfProposto) {
+        this->stampante = &stampante;
         ++richiesteStampante;
         pdfProposti << pdfProposto;
         const bool ok = risposteStampante.isEmpty() ? false : risposteStampante.takeFirst();
@@ -69,6 +78,14 @@ public:
         return ok;
     }
     void beep() override { ++beep_; }
+
+    // The print commands of the printing code linked into the test, on this script's printer
+    // set-up: what a test's main window uses instead of the printing module.
+    CreaComandiStampa comandiStampa() {
+        return [this](FrmINF& inf, Dialoghi& dialoghi, QWidget* finestra) {
+            return creaComandiStampa(inf, dialoghi, dialogoStampante(), finestra);
+        };
+    }
 
     QStringList testi() const {
         QStringList t;

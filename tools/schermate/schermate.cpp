@@ -9,30 +9,15 @@
 
 #include "app/applicazione.h"
 #include "app/frmmdi.h"
+#include "finestraprova.h"
 #include "slip/frminf.h"
+#include "temascuro.h"
 #include "ui/dialoghiqt.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-QPalette tavolozzaScura() {
-    QPalette p;
-    const QColor scuro(45, 45, 45), piuScuro(30, 30, 30), chiaro(230, 230, 230);
-    p.setColor(QPalette::Window, scuro);
-    p.setColor(QPalette::WindowText, chiaro);
-    p.setColor(QPalette::Base, piuScuro);
-    p.setColor(QPalette::AlternateBase, scuro);
-    p.setColor(QPalette::Text, chiaro);
-    p.setColor(QPalette::Button, scuro);
-    p.setColor(QPalette::ButtonText, chiaro);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    return p;
-}
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -50,7 +35,7 @@ int main(int argc, char* argv[]) {
     if (!finestra.avvia())
         return 1;
     // The sample is typed once the window has the keyboard, so one field at a time is open.
-    FrmINF& f = *finestra.frmINF();
+    FrmINF& f = *frmINF(finestra);
     finestra.activateWindow();
     QTimer::singleShot(500, &app, [&f] {
         const std::pair<Campo, const char*> esempio[] = {
