@@ -207,7 +207,13 @@ void FrmMDI::costruisciMenu() {
             a->setChecked(v.spuntata);
             connect(a, &QAction::toggled, this, v.spunta);
         } else {
-            connect(a, &QAction::triggered, this, v.comando);
+            // A menu takes the keyboard without the open field losing the focus: what the user
+            // typed there goes into the slip before the command reads it.
+            connect(a, &QAction::triggered, this, [this, comando = v.comando] {
+                if (m_frmINF)
+                    m_frmINF->confermaCampoAperto();
+                comando();
+            });
         }
     }
 }

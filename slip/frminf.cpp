@@ -550,10 +550,18 @@ void FrmINF::entraCasella(int i) {
         esceCasella(m_aperto);
     m_aperto = i;
     m_ultimo = i;
+    m_valoreAllApertura = m_etichette[i]->text();
     QLineEdit* t = m_caselle[i];
     t->setSelection(0, int(t->text().size()));
     m_motivoInVista = false;
     impostaStato(QString::fromUtf16(tabellaCampi()[i].suggerimento));
+}
+
+void FrmINF::confermaCampoAperto() {
+    // A field the program wrote while its box was open keeps what the program wrote, as it
+    // would have until the box closes.
+    if (m_aperto >= 0 && m_etichette[m_aperto]->text() == m_valoreAllApertura)
+        impostaCampo(static_cast<Campo>(m_aperto), m_caselle[m_aperto]->text());
 }
 
 void FrmINF::esceCasella(int i) {

@@ -59,6 +59,11 @@ public:
 
     void impostaStato(const QString& testo);
 
+    // Writes the open box's text into its field and leaves the box open with the focus: a menu
+    // command that reads the slip sees what the user sees, although a menu taking the keyboard
+    // is no loss of focus.
+    void confermaCampoAperto();
+
     // Closes the open edit box, if any, without writing its text back: a command that replaces
     // the whole slip ("Nuovo bollettino", loading) must not see an old value come back later.
     void chiudiCampoSenzaScrivere();
@@ -159,6 +164,7 @@ private:
     std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
     int m_aperto = -1;            // the field whose box is open, -1 when none
     int m_ultimo = 0;             // the field opened last: Enter on the slip picture opens it
+    QString m_valoreAllApertura;  // the open field's value when its box opened
     bool m_scartaUscita = false;  // closing a box without writing it back
     bool m_motivoInVista = false; // the status bar says why a key or a paste was refused
     std::function<void()> m_beep;

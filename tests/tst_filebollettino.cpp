@@ -449,6 +449,27 @@ private slots:
         QVERIFY(m_d->messaggi.isEmpty());
     }
 
+    // A menu takes the keyboard without the open box losing the focus: what is typed there is
+    // saved all the same, and the box stays open for more typing.
+    void ilMenuLeggeIlCampoAperto() {
+        avvia(true);
+        m_w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        inf().chiudiCampoSenzaScrivere(); // the account number open since start-up
+        impostaTutti(inf(), pieno());
+        inf().apriCampo(Campo::nome);
+        QTRY_VERIFY(inf().Text8->hasFocus());
+        QTest::keyClicks(inf().Text8, QStringLiteral("Lucia"));
+        const QString p = percorso(QStringLiteral("aperto.trv"));
+        m_d->fileDaSalvare << p;
+        azioneMenu(*m_w, "mnufsalvanome")->trigger();
+        Versamento atteso = pieno();
+        atteso[Campo::nome] = QStringLiteral("Lucia");
+        QCOMPARE(leggi(p), scriviBollettino(atteso));
+        QVERIFY(inf().Text8->isVisible());
+        QCOMPARE(inf().Text8->text(), QStringLiteral("Lucia"));
+    }
+
     // Both end with the account number open on the value read, trimmed as the field holds it.
     void caricaEImporta_data() {
         QTest::addColumn<bool>("importa");
