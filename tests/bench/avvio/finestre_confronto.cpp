@@ -1,6 +1,10 @@
 // The anchors of bench_avvio, a program linked with Qt Widgets alone, as any small Qt program:
 //   finestre_confronto --nudo [--inventario]      a bare window
 //   finestre_confronto --semplice [--inventario]  Tarvessi's main window without Tarvessi
+//   finestre_confronto --semplice --caratteri F1|F2|… [--inventario]
+//                                                 the same, its widgets in the fonts given
+//                                                 (QFont::toString(), as bench_avvio reads them
+//                                                 off Tarvessi's window), each widget in turn
 // Each reports like Tarvessi's own start-up in bench_avvio (misuraavvio.h).
 
 #include "misuraavvio.h"
@@ -101,6 +105,8 @@ public:
             c->view(); // its popup list, which Tarvessi's combo boxes make when they are filled
         }
         etichetta(modulo, 696, 0, 217, 17);
+        // The widget that never shows and tells a screen reader what the status strip says.
+        (new QWidget(modulo))->hide();
         auto* pannello = new QFrame(modulo);
         pannello->setGeometry(640, 16, 345, 617);
         pannello->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -123,11 +129,24 @@ public:
     }
 };
 
-int figlioSemplice(QApplication& app, bool soloInventario) {
+int figlioSemplice(QApplication& app, const QString& caratteri, bool soloInventario) {
+    QList<QFont> elenco;
+    for (const QString& descrizione : caratteri.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        QFont c;
+        c.fromString(descrizione);
+        elenco << c;
+    }
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(11);
-    QApplication::setFont(f);
+    QApplication::setFont(elenco.isEmpty() ? f : elenco.front());
     FinestraSemplice w;
+    if (!elenco.isEmpty()) {
+        // The window and every widget under it in turn, so that each font is drawn with.
+        QList<QWidget*> tutti = w.findChildren<QWidget*>();
+        tutti.prepend(&w);
+        for (qsizetype i = 0; i < tutti.size(); ++i)
+            tutti[i]->setFont(elenco[i % elenco.size()]);
+    }
     w.show();
     return esegui(app, w, soloInventario);
 }
@@ -136,12 +155,16 @@ int figlioSemplice(QApplication& app, bool soloInventario) {
 
 int main(int argc, char* argv[]) {
     const QByteArray modo = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool soloInventario = argc > 2 && QByteArray(argv[2]) == "--inventario";
     QApplication app(argc, argv);
+    const QStringList argomenti = QCoreApplication::arguments();
+    const bool soloInventario = argomenti.contains(QStringLiteral("--inventario"));
+    const qsizetype c = argomenti.indexOf(QStringLiteral("--caratteri"));
+    const QString caratteri = c > 0 && c + 1 < argomenti.size() ? argomenti[c + 1] : QString();
     if (modo == "--nudo")
         return figlioNudo(app, soloInventario);
     if (modo == "--semplice")
-        return figlioSemplice(app, soloInventario);
-    std::fprintf(stderr, "uso: finestre_confronto --nudo|--semplice [--inventario]\n");
+        return figlioSemplice(app, caratteri, soloInventario);
+    std::fprintf(
+        stderr, "uso: finestre_confronto --nudo|--semplice [--caratteri F1|F2|…] [--inventario]\n");
     return 1;
 }

@@ -48,6 +48,19 @@ inline QString inventario(QWidget* w) {
     return righe.join(QLatin1Char(','));
 }
 
+// The fonts the window's widgets draw in, each once, in a stable order (QFont::toString()
+// descriptions joined by '|'): what the plain window with the same fonts is given.
+inline QString caratteri(QWidget* w) {
+    QList<QWidget*> tutti = w->findChildren<QWidget*>();
+    tutti.prepend(w);
+    QStringList chiavi;
+    for (QWidget* figlio : tutti)
+        chiavi << figlio->font().toString();
+    chiavi.sort();
+    chiavi.removeDuplicates();
+    return chiavi.join(QLatin1Char('|'));
+}
+
 // Watches the main window: the first paint pass over it, then the first moment the event loop
 // is about to wait. Reports both (monotonic clock, ms), peak memory and processor time, then
 // ends the process.
@@ -96,7 +109,7 @@ private:
 
 inline int esegui(QApplication& app, QWidget& w, bool soloInventario) {
     if (soloInventario) {
-        std::printf("%s\n", qPrintable(inventario(&w)));
+        std::printf("%s\n%s\n", qPrintable(inventario(&w)), qPrintable(caratteri(&w)));
         return 0;
     }
     Osservatore o(app, w);
