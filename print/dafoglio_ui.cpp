@@ -47,6 +47,8 @@ QTableWidget* nuovaTabella(QWidget* genitore, const char* nome, const QStringLis
     t->setAccessibleName(accessibile);
     t->setHorizontalHeaderLabels(intestazioni);
     t->verticalHeader()->hide();
+    // One line of text a row: the slips of a long sheet fit more to the screen.
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setTabKeyNavigation(false); // Tab leaves the table for the next control

@@ -285,8 +285,10 @@ Esito leggiXlsx(QuaZip& zip, TabellaCsv& tabella) {
         if (x.isStartElement()) {
             const QStringView nome = x.name();
             if (nome == QLatin1String("row")) {
+                // The row's own number, when it has one that comes after the last; line numbers
+                // only go forward, however the file numbers its rows.
                 const int r = x.attributes().value("r").toInt();
-                numeroRiga = r > 0 ? r : numeroRiga + 1;
+                numeroRiga = std::max(std::min(r, 1 << 30), numeroRiga + 1);
                 colonna = 0;
             } else if (nome == QLatin1String("c")) {
                 const QXmlStreamAttributes a = x.attributes();
@@ -462,7 +464,10 @@ Esito leggiOds(QuaZip& zip, TabellaCsv& tabella) {
                 // the sheet) is left out without being made a million times.
                 if (!righe.fine(numeroRiga + 1, ripetiRiga))
                     return Esito::errore(TROPPO_GRANDE);
-                numeroRiga = int(std::min<qint64>(qint64(numeroRiga) + ripetiRiga, 1 << 30));
+                // A repeat beyond any sheet's size counts as one row more: the numbers stay in
+                // range (the XML's size bounds the rows) and keep going forward.
+                numeroRiga = int(std::min<qint64>(qint64(numeroRiga) + ripetiRiga,
+                                                  std::max<qint64>(1 << 30, numeroRiga + 1)));
             }
         }
     }

@@ -3,9 +3,11 @@
 
 #include "archives/elencocsv.h"
 #include "cartelladati.h"
+#include "print/anteprima.h"
 #include "print/dafoglio.h"
 #include "print/dafoglio_ui.h"
 #include "print/stampa.h"
+#include "print/stampanteqt.h"
 #include "slip/filtri.h"
 #include "stampa/bollettinoprova.h"
 #include "storage/foglio.h"
@@ -532,6 +534,25 @@ private slots:
         QVERIFY(testoPdf(cartella.filePath("Esposito Niccolò.pdf")).contains("quindici/50"));
     }
 
+    // One PDF of the whole batch: stopped part-way, no file at all.
+    void unPdfAnnullato() {
+        CartellaDati dati;
+        for (const char* nome : {"bollettino1.jpg", "bollettino3.jpg"})
+            QVERIFY(QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
+                                dati.path() + u'/' + QLatin1String(nome)));
+        PianoFoglio piano;
+        QVERIFY(preparaFoglio(leggi(fixture("soci.xlsx")), "soci.xlsx", modulo(), piano));
+        QTemporaryDir cartella;
+        QPrinter stampante(QPrinter::HighResolution);
+        const QString pdf = cartella.filePath("soci.pdf");
+        StampanteQt pagina(stampante, "soci", pdf);
+        const EsitoStampa e =
+            stampaPerVersamenti(pagina, impaginazioneDueRicevute(), piano.versamenti(), {},
+                                [](int fatte, int) { return fatte < 4; });
+        QCOMPARE(e.tipo, EsitoStampa::annullato);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // The window from the File menu: the count, the total and the refused rows before anything
     // prints; one PDF of all the slips; one PDF per row, asking before a file is replaced.
     void finestraDalMenu() {
@@ -554,6 +575,14 @@ private slots:
             QCOMPARE(f->rifiutate->item(1, 0)->text(), "7");
             QVERIFY(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 600);
             QVERIFY(f->minimumSizeHint().height() <= 560);
+
+            // The preview: the first pages of the batch, on the form chosen.
+            f->bottoneAnteprima->click();
+            auto* anteprima = f->findChild<FinestraAnteprima*>();
+            QVERIFY(anteprima);
+            QCOMPARE(anteprima->pagine(), 6);
+            QCOMPARE(anteprima->esito().tipo, EsitoStampa::stampato);
+            anteprima->close();
 
             // One file, all the slips, on the two-receipt form.
             f->dueRicevute->click();

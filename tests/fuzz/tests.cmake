@@ -68,4 +68,10 @@ if(NOT TARVESSI_SANITIZE)
                 storage/disco.h slip/versamento.h slip/campi.h slip/filtri.h slip/importo.h
         LIBS QuaZip::QuaZip
         CORPUS corpus_csv)
+
+    tarvessi_fuzz(fuzz_foglio
+        SOURCES storage/foglio.cpp storage/csv.cpp storage/codifica.cpp
+        HEADERS storage/foglio.h storage/csv.h storage/codifica.h storage/esito.h
+        LIBS QuaZip::QuaZip
+        CORPUS corpus_foglio)
 endif()
