@@ -382,7 +382,7 @@ QString testoParagrafo(ParteXml& parte) {
                 testo += u' ';
             } else if (x.name() == QLatin1String("note") ||
                        x.name() == QLatin1String("annotation")) {
-                // A comment on the cell is no part of its value.
+                // A note or a comment is no part of the value.
                 int dentro = 1;
                 while (dentro > 0 && parte.avanti())
                     dentro += x.isStartElement() ? 1 : x.isEndElement() ? -1 : 0;
@@ -435,7 +435,12 @@ Esito leggiOds(QuaZip& zip, TabellaCsv& tabella) {
                 QStringList paragrafi;
                 int livello = 1;
                 while (livello > 0 && parte.avanti()) {
-                    if (x.isStartElement() && x.name() == QLatin1String("p")) {
+                    if (x.isStartElement() && x.name() == QLatin1String("annotation")) {
+                        // A comment on the cell is no part of its value.
+                        int dentro = 1;
+                        while (dentro > 0 && parte.avanti())
+                            dentro += x.isStartElement() ? 1 : x.isEndElement() ? -1 : 0;
+                    } else if (x.isStartElement() && x.name() == QLatin1String("p")) {
                         paragrafi << testoParagrafo(parte);
                     } else if (x.isStartElement()) {
                         ++livello;

@@ -355,7 +355,8 @@ private slots:
             "office:value=\"12.5\"><text:p>12,50 €</text:p></table:table-cell></table:table-row>"
             "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
             "table:number-columns-repeated=\"1024\"/></table:table-row>"
-            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a</text:p>"
+            "<table:table-row><table:table-cell office:value-type=\"string\">"
+            "<office:annotation><text:p>un commento</text:p></office:annotation><text:p>a</text:p>"
             "<text:p>b</text:p></table:table-cell></table:table-row>";
         TabellaCsv t;
         const Esito e = leggiCartella(ods(righe), t);
