@@ -154,6 +154,8 @@ void FrmMDI::costruisciMenu() {
          .spunta = [](bool attivo) { impostazioniStampa::impostaPrestampato(attivo); },
          .spuntata = impostazioniStampa::prestampato()},
         {"mnuf", "mnufcalibrazione", "Calibrazione stampante…", stampa([](C& c) { c.calibra(); })},
+        {"mnuf", "mnuffoglio", "Stampa bollettini da un foglio di calcolo…",
+         stampa([](C& c) { c.daFoglio(); })},
         {"mnuf", "mnum2"},
         {"mnuf", "mnufesci", "Esci", [this] { close(); }},
 

@@ -1,15 +1,19 @@
 #include "archives/elencocsv.h"
 
 #include "slip/campi.h"
+#include "slip/filtri.h"
 #include "storage/codifica.h"
 #include "storage/csv.h"
 #include "storage/disco.h"
+#include "storage/foglio.h"
 #include "storage/percorsi.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,15 +101,62 @@ QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore) {
     return {};
 }
 
-Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano) {
+QString valoreDaNumero(Campo campo, const QString& numero, QString* motivo) {
+    bool ok = false;
+    const double d = QLocale::c().toDouble(numero, &ok);
+    if (!ok)
+        return numero;
+    const bool intero = !numero.contains(u'.');
+    if (campo == Campo::cap && intero && d >= 0 && d < 100000)
+        return numero.rightJustified(5, u'0');
+    if (campo == Campo::importo) {
+        // 35.1 is 35.099999... as a double: the cents are what it rounds to, when they are all
+        // it holds.
+        const double centesimi = std::round(d * 100);
+        if (std::fabs(centesimi - d * 100) > 1e-6 * std::max(1.0, std::fabs(d * 100)) ||
+            std::fabs(centesimi) >= 1e17) {
+            if (motivo)
+                *motivo = MOTIVO_TRE_DECIMALI;
+            return QString(numero).replace(u'.', u',');
+        }
+        const auto c = static_cast<qint64>(centesimi);
+        const qint64 a = c < 0 ? -c : c;
+        return QStringLiteral("%1%2,%3")
+            .arg(c < 0 ? QStringLiteral("-") : QString())
+            .arg(a / 100)
+            .arg(a % 100, 2, 10, QLatin1Char('0'));
+    }
+    return QString(numero).replace(u'.', u',');
+}
+
+Esito leggiFileElenco(const QString& percorso, QByteArray& contenuto) {
+    const QFileInfo info(percorso);
+    if (!info.isFile())
+        return Esito::errore(QStringLiteral("%1 non è un file.").arg(percorso));
+    if (info.size() > MAX_BYTE_CSV)
+        return Esito::errore(
+            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return Esito::errore(file.errorString());
+    contenuto = file.read(MAX_BYTE_CSV + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Esito::errore(file.errorString());
+    if (contenuto.size() > MAX_BYTE_CSV)
+        return Esito::errore(
+            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
+    return Esito::riuscito();
+}
+
+Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano,
+                          const QString& nomeFile) {
     piano = {};
     piano.archivio = a;
     const DescrizioneArchivio& d = descrizione(a);
 
-    Codifica codifica = Codifica::utf8;
-    if (Esito e = codificaTabella(contenuto, codifica); !e)
+    RigheElenco lettore;
+    if (Esito e = lettore.apri(contenuto, nomeFile); !e)
         return e;
-    LettoreCsv lettore(contenuto, codifica);
     piano.separatore = lettore.separatore();
     constexpr int MAX_COLONNE = 1000; // of the header: names beyond are not looked at
     lettore.limitaCampi(MAX_COLONNE);
@@ -175,8 +226,12 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
         valori.clear();
         for (std::size_t c = 0; c < d.campi.size(); ++c) {
             const int i = colonnaDi[c];
-            valori << (i >= 0 && i < riga.campi.size() ? dalFoglio(senzaSpazi(riga.campi[i]))
-                                                       : QString());
+            if (i < 0 || i >= riga.campi.size())
+                valori << QString();
+            else if (riga.numero(i))
+                valori << valoreDaNumero(d.campi[c].campo, riga.campi[i]);
+            else
+                valori << dalFoglio(senzaSpazi(riga.campi[i]));
         }
         if (const QString motivo = valoriNonAmmessi(d, valori); !motivo.isEmpty()) {
             scarta(riga.linea, motivo);

@@ -23,9 +23,21 @@ QString nomeColonnaNormale(const QString& nome);
 // fit: the value is refused.
 QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore);
 
+// The value of a workbook's number cell (written with "." as storage/foglio.h gives it) for the
+// slip field `campo`: a postal code gets back the zeros in front that a number loses ("1234"
+// -> "01234"), an amount is written with its two decimals after a comma ("35.5" -> "35,50"),
+// any other field takes the number with a comma before its decimals. An amount with more than
+// two decimals is not rounded: `motivo` says why it cannot be taken, and the number is given
+// back as it stands.
+QString valoreDaNumero(Campo campo, const QString& numero, QString* motivo = nullptr);
+
 // The most bytes an import reads: far more than any archive can hold (32767 reasons of two
 // 80-character lines, quoted, are under 6 MB), little enough to be read whole.
 inline constexpr qint64 MAX_BYTE_CSV = 64 * 1024 * 1024;
+
+// The whole of a list file (CSV or workbook), or why not. Only a regular file: a named pipe
+// would wait for a writer, and a file larger than MAX_BYTE_CSV is not read at all.
+Esito leggiFileElenco(const QString& percorso, QByteArray& contenuto);
 
 struct RigaScartata {
     int linea = 0;
@@ -68,8 +80,11 @@ struct PianoImportazione {
 // of it is not one the slip form would take (valoreNonAmmesso), its key is empty, or its key
 // came earlier in the file. Values lose the spaces at their ends, as a save from the form does;
 // a value that begins with "'" before one of the characters a spreadsheet would read as a
-// formula gets back the text the export wrote.
-Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano);
+// formula gets back the text the export wrote. A workbook (.xlsx, .ods; see storage/foglio.h)
+// is read the same way from its first sheet, its number cells as valoreDaNumero gives them;
+// `nomeFile` tells a workbook whose content is broken from a CSV file.
+Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano,
+                          const QString& nomeFile = {});
 
 enum class Doppioni { sostituisci, mantieni };
 

@@ -2,6 +2,7 @@
 
 #include "archives/archivi_ui.h"
 #include "slip/frminf.h"
+#include "storage/foglio.h"
 #include "ui/dialoghi.h"
 
 #include <QAction>
@@ -32,27 +33,6 @@ const QString NON_ESPORTATO = QStringLiteral("L'elenco non è stato esportato.")
 
 QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
-}
-
-// The whole file, or why not. Only a regular file: a named pipe would wait for a writer, and a
-// file larger than any list could come from is not read at all.
-Esito leggiFile(const QString& percorso, QByteArray& contenuto) {
-    const QFileInfo info(percorso);
-    if (!info.isFile())
-        return Esito::errore(QStringLiteral("%1 non è un file.").arg(percorso));
-    if (info.size() > MAX_BYTE_CSV)
-        return Esito::errore(
-            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return Esito::errore(file.errorString());
-    contenuto = file.read(MAX_BYTE_CSV + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Esito::errore(file.errorString());
-    if (contenuto.size() > MAX_BYTE_CSV)
-        return Esito::errore(
-            QStringLiteral("Il file %1 è troppo grande per essere un elenco.").arg(percorso));
-    return Esito::riuscito();
 }
 
 } // namespace
@@ -177,11 +157,11 @@ SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& pi
 
 void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
                    const ConfermaImportazione& conferma) {
-    const QString percorso = dialoghi.nomeFileApri(FILTRO_CSV);
+    const QString percorso = dialoghi.nomeFileApri(FILTRO_FOGLI);
     if (percorso.isEmpty())
         return;
     QByteArray contenuto;
-    if (Esito e = leggiFile(percorso, contenuto); !e) {
+    if (Esito e = leggiFileElenco(percorso, contenuto); !e) {
         dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
         return;
     }
@@ -195,7 +175,7 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
     if (cambiato)
         ricaricaElenco(inf, archivio);
     PianoImportazione piano;
-    if (Esito e = preparaImportazione(archivio, contenuto, piano); !e) {
+    if (Esito e = preparaImportazione(archivio, contenuto, piano, percorso); !e) {
         dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
         return;
     }

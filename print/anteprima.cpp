@@ -27,7 +27,11 @@ QPushButton* bottone(QWidget* genitore, QHBoxLayout* riga, const char* nome, con
 
 FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& imp,
                                      const Versamento& v, QWidget* genitore)
-    : QDialog(genitore), m_stampante(stampante), m_imp(imp), m_versamento(v),
+    : FinestraAnteprima(stampante, imp, std::vector<Versamento>{v}, genitore) {}
+
+FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& imp,
+                                     std::vector<Versamento> pagine, QWidget* genitore)
+    : QDialog(genitore), m_stampante(stampante), m_imp(imp), m_pagine(std::move(pagine)),
       m_pagina(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("frmAnteprima"));
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
@@ -62,7 +66,9 @@ FinestraAnteprima::FinestraAnteprima(QPrinter& stampante, const Impaginazione& i
 
     connect(anteprima, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         StampanteQt pagina(m_stampante, *p, QSizeF(m_imp.larghezza, m_imp.altezza));
-        m_esito = stampaBollettino(pagina, m_imp, m_versamento, impostazioniStampa::modulo(m_imp));
+        const Modulo modulo = impostazioniStampa::modulo(m_imp);
+        m_esito = m_pagine.size() == 1 ? stampaBollettino(pagina, m_imp, m_pagine.front(), modulo)
+                                       : stampaPerVersamenti(pagina, m_imp, m_pagine, modulo);
     });
     connect(bottoneStampa, &QPushButton::clicked, this, &FinestraAnteprima::stampaRichiesta);
     connect(bottoneImposta, &QPushButton::clicked, this, &FinestraAnteprima::impostaRichiesta);
@@ -91,11 +97,17 @@ QPageLayout FinestraAnteprima::paginaMostrata() const {
 
 FinestraAnteprima* mostraAnteprima(const AmbienteStampa& a, const Impaginazione& imp,
                                    const Versamento& v) {
-    if (Esito e = controllaConto(v[Campo::conto]); !e) {
-        a.dialoghi.avviso(e.motivo);
-        return nullptr;
-    }
-    auto* finestra = new FinestraAnteprima(a.stampante, imp, v, a.genitore);
+    return mostraAnteprima(a, imp, std::vector<Versamento>{v});
+}
+
+FinestraAnteprima* mostraAnteprima(const AmbienteStampa& a, const Impaginazione& imp,
+                                   const std::vector<Versamento>& pagine) {
+    for (const Versamento& v : pagine)
+        if (Esito e = controllaConto(v[Campo::conto]); !e) {
+            a.dialoghi.avviso(e.motivo);
+            return nullptr;
+        }
+    auto* finestra = new FinestraAnteprima(a.stampante, imp, pagine, a.genitore);
     finestra->setAttribute(Qt::WA_DeleteOnClose);
     if (const EsitoStampa e = finestra->aggiorna(); e.tipo != EsitoStampa::stampato) {
         delete finestra;

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dialoghi;
 class QPrintPreviewWidget;
@@ -20,6 +21,9 @@ class FinestraAnteprima : public QDialog {
     Q_OBJECT
 public:
     FinestraAnteprima(QPrinter& stampante, const Impaginazione& imp, const Versamento& v,
+                      QWidget* genitore = nullptr);
+    // A batch: one page per slip, as stampaPerVersamenti prints them.
+    FinestraAnteprima(QPrinter& stampante, const Impaginazione& imp, std::vector<Versamento> pagine,
                       QWidget* genitore = nullptr);
     ~FinestraAnteprima() override;
 
@@ -44,7 +48,7 @@ signals:
 private:
     QPrinter& m_stampante;
     const Impaginazione& m_imp;
-    Versamento m_versamento;
+    std::vector<Versamento> m_pagine;
     std::unique_ptr<QPrinter> m_pagina; // the preview's own printer
     EsitoStampa m_esito;
 };
@@ -63,6 +67,9 @@ struct AmbienteStampa {
 // A page that cannot be drawn (a missing slip picture) is said in the "ATTENZIONE" box instead.
 FinestraAnteprima* mostraAnteprima(const AmbienteStampa& a, const Impaginazione& imp,
                                    const Versamento& v);
+// The same for a batch: every page's account is checked first.
+FinestraAnteprima* mostraAnteprima(const AmbienteStampa& a, const Impaginazione& imp,
+                                   const std::vector<Versamento>& pagine);
 
 // File > "Salva bollettino in PDF…": the account check, then the save dialog (opening on
 // `proposto`), then the page into that file. Nothing is written when the check fails, the

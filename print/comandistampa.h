@@ -33,6 +33,8 @@ public:
     // `fileBollettino` is the slip file in use, which gives the PDF's proposed name.
     virtual void salvaPdf(Ricevute ricevute, const QString& fileBollettino) = 0;
     virtual void perOgniSoggetto(Ricevute ricevute) = 0;
+    // File > "Stampa bollettini da un foglio di calcolo…".
+    virtual void daFoglio() = 0;
     virtual void calibra() = 0;
     // File > "Imposta stampante".
     virtual void imposta() = 0;

@@ -1,4 +1,5 @@
 #include "print/comandistampa.h"
+#include "print/dafoglio_ui.h"
 #include "print/dialogostampante.h"
 #include "print/modulo_ui.h"
 #include "print/sceltastampante.h"
@@ -29,6 +30,7 @@ public:
     void perOgniSoggetto(Ricevute ricevute) override {
         stampaPerOgniSoggetto(m_inf, m_dialoghi, m_scelta, ricevute);
     }
+    void daFoglio() override { bollettiniDaFoglio(m_inf, m_dialoghi, m_scelta); }
     void calibra() override { calibraStampante(m_finestra, m_dialoghi, m_scelta); }
     void imposta() override { m_scelta.imposta(); }
     void usaFileBollettino(std::function<QString()> fileInUso) override {

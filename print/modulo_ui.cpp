@@ -16,6 +16,20 @@
 #include <QProgressDialog>
 
 namespace {
+// The test page on the printer the user picks, with the shift in the dialog's boxes.
+void stampaProva(Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
+                 const Modulo& modulo) {
+    const QString nonStampata = QStringLiteral("la pagina di prova non è stata stampata.");
+    if (!scelta.impostaPerStampare(nonStampata) || !scelta.pronta(imp, nonStampata))
+        return;
+    StampanteQt pagina(scelta.stampante(), QStringLiteral("Prova di calibrazione"));
+    const EsitoStampa esito = stampaProvaCalibrazione(pagina, imp, modulo);
+    avvisaErrore(dialoghi, esito, QStringLiteral("La pagina di prova non è stata stampata."));
+    if (esito.tipo == EsitoStampa::stampato)
+        scelta.stampato();
+}
+} // namespace
+
 void avvisaErrore(Dialoghi& dialoghi, const EsitoStampa& esito, const QString& nulla) {
     switch (esito.tipo) {
     case EsitoStampa::stampato:
@@ -30,20 +44,6 @@ void avvisaErrore(Dialoghi& dialoghi, const EsitoStampa& esito, const QString& n
         break;
     }
 }
-
-// The test page on the printer the user picks, with the shift in the dialog's boxes.
-void stampaProva(Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
-                 const Modulo& modulo) {
-    const QString nonStampata = QStringLiteral("la pagina di prova non è stata stampata.");
-    if (!scelta.impostaPerStampare(nonStampata) || !scelta.pronta(imp, nonStampata))
-        return;
-    StampanteQt pagina(scelta.stampante(), QStringLiteral("Prova di calibrazione"));
-    const EsitoStampa esito = stampaProvaCalibrazione(pagina, imp, modulo);
-    avvisaErrore(dialoghi, esito, QStringLiteral("La pagina di prova non è stata stampata."));
-    if (esito.tipo == EsitoStampa::stampato)
-        scelta.stampato();
-}
-} // namespace
 
 void calibraStampante(QWidget* padre, Dialoghi& dialoghi, SceltaStampante& scelta) {
     DlgCalibrazione dlg(
@@ -83,27 +83,13 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
         return;
 
     const int totale = static_cast<int>(soggetti.size());
-    QProgressDialog avanzamento(QStringLiteral("Stampa dei bollettini in corso…"),
-                                QStringLiteral("Annulla"), 0, totale, inf.window());
-    avanzamento.setObjectName(QStringLiteral("avanzamentoPerOgni"));
-    avanzamento.setWindowTitle(QStringLiteral("Stampa per ogni soggetto"));
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(500); // a short list prints without a window flashing by
-    avanzamento.setAutoReset(false);
-    avanzamento.setAutoClose(false);
-    avanzamento.setValue(0);
-
     StampanteQt pagina(scelta.stampante(), titolo);
-    const EsitoStampa esito = stampaPerSoggetti(
-        pagina, imp, inf.versamento(), soggetti, impostazioniStampa::modulo(imp),
-        [&avanzamento](int fatte, int tutte) {
-            avanzamento.setLabelText(
-                QStringLiteral("Bollettino %1 di %2").arg(std::min(fatte + 1, tutte)).arg(tutte));
-            avanzamento.setValue(fatte);
-            QApplication::processEvents();
-            return !avanzamento.wasCanceled();
+    const EsitoStampa esito = conAvanzamento(
+        inf.window(), QStringLiteral("avanzamentoPerOgni"),
+        QStringLiteral("Stampa per ogni soggetto"), totale, [&](const Avanzamento& avanzamento) {
+            return stampaPerSoggetti(pagina, imp, inf.versamento(), soggetti,
+                                     impostazioniStampa::modulo(imp), avanzamento);
         });
-    avanzamento.close();
     avvisaErrore(dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
     // A batch that went through says so: the printer may be in another room.
     if (esito.tipo == EsitoStampa::stampato) {
@@ -112,4 +98,26 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
         inf.impostaStato(quanti);
         scelta.stampato(quanti);
     }
+}
+
+EsitoStampa conAvanzamento(QWidget* padre, const QString& nome, const QString& titolo, int totale,
+                           const std::function<EsitoStampa(const Avanzamento&)>& lavoro) {
+    QProgressDialog avanzamento(QStringLiteral("Stampa dei bollettini in corso…"),
+                                QStringLiteral("Annulla"), 0, totale, padre);
+    avanzamento.setObjectName(nome);
+    avanzamento.setWindowTitle(titolo);
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500); // a short list prints without a window flashing by
+    avanzamento.setAutoReset(false);
+    avanzamento.setAutoClose(false);
+    avanzamento.setValue(0);
+    const EsitoStampa esito = lavoro([&avanzamento](int fatte, int tutte) {
+        avanzamento.setLabelText(
+            QStringLiteral("Bollettino %1 di %2").arg(std::min(fatte + 1, tutte)).arg(tutte));
+        avanzamento.setValue(fatte);
+        QApplication::processEvents();
+        return !avanzamento.wasCanceled();
+    });
+    avanzamento.close();
+    return esito;
 }

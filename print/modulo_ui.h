@@ -1,5 +1,10 @@
 #pragma once
 
+#include "print/stampa.h"
+
+#include <QString>
+#include <functional>
+
 class Dialoghi;
 class FrmINF;
 class SceltaStampante;
@@ -13,3 +18,12 @@ void calibraStampante(QWidget* padre, Dialoghi& dialoghi, SceltaStampante& scelt
 // entry of the payer list, with a progress window that can stop it.
 void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta,
                            Ricevute ricevute);
+
+// Runs a batch under a progress window with "Annulla" (shown only when the batch takes longer
+// than half a second), whose object name is `nome`; `lavoro` gets the progress to report to.
+EsitoStampa conAvanzamento(QWidget* padre, const QString& nome, const QString& titolo, int totale,
+                           const std::function<EsitoStampa(const Avanzamento&)>& lavoro);
+
+// What a print's outcome tells the user: nothing when it printed or was stopped, the account's
+// message, else the reason and `nulla` ("Nessun bollettino è stato stampato.").
+void avvisaErrore(Dialoghi& dialoghi, const EsitoStampa& esito, const QString& nulla);

@@ -447,13 +447,38 @@ EsitoStampa stampaBollettino(Stampante& s, const Impaginazione& imp, const Versa
 EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Versamento& v,
                               const std::vector<Soggetto>& soggetti, const Modulo& modulo,
                               const Avanzamento& avanzamento) {
-    impostaFoglio(s, imp);
-    if (Esito e = controllaConto(v[Campo::conto]); !e)
+    if (Esito e = controllaConto(v[Campo::conto]); !e) {
+        impostaFoglio(s, imp);
         return {EsitoStampa::contoRifiutato, e.motivo};
-    if (soggetti.empty())
+    }
+    if (soggetti.empty()) {
+        impostaFoglio(s, imp);
         return {EsitoStampa::errore, ELENCO_SOGGETTI_VUOTO};
+    }
+    std::vector<Versamento> pagine(soggetti.size(), v);
+    for (std::size_t i = 0; i < soggetti.size(); ++i) {
+        const Soggetto& sg = soggetti[i];
+        Versamento& pagina = pagine[i];
+        pagina[Campo::cognome] = sg.cognome;
+        pagina[Campo::nome] = sg.nome;
+        pagina[Campo::indirizzo] = sg.indirizzo;
+        pagina[Campo::cap] = sg.cap;
+        pagina[Campo::localita] = sg.localita;
+    }
+    return stampaPerVersamenti(s, imp, pagine, modulo, avanzamento);
+}
+
+EsitoStampa stampaPerVersamenti(Stampante& s, const Impaginazione& imp,
+                                const std::vector<Versamento>& pagine, const Modulo& modulo,
+                                const Avanzamento& avanzamento) {
+    impostaFoglio(s, imp);
+    for (const Versamento& v : pagine)
+        if (Esito e = controllaConto(v[Campo::conto]); !e)
+            return {EsitoStampa::contoRifiutato, e.motivo};
+    if (pagine.empty())
+        return {EsitoStampa::errore, NESSUN_BOLLETTINO};
     StampanteSpostata p(s, modulo.spostaX, modulo.spostaY);
-    const int totale = static_cast<int>(soggetti.size());
+    const int totale = static_cast<int>(pagine.size());
     auto continua = [&](int fatte) { return !avanzamento || avanzamento(fatte, totale); };
     if (!continua(0))
         return {EsitoStampa::annullato, {}};
@@ -464,7 +489,6 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
     if (!modulo.prestampato)
         if (Esito e = p.LoadPictureFile(percorsoFile(imp.nomeFigura), figura); !e)
             return annulla(p, e);
-    Versamento pagina = v;
     for (int i = 0; i < totale; ++i) {
         if (i > 0) {
             if (!continua(i)) {
@@ -474,13 +498,9 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
             if (Esito e = p.NewPage(); !e)
                 return annulla(p, e);
         }
-        const Soggetto& sg = soggetti[static_cast<size_t>(i)];
-        pagina[Campo::cognome] = sg.cognome;
-        pagina[Campo::nome] = sg.nome;
-        pagina[Campo::indirizzo] = sg.indirizzo;
-        pagina[Campo::cap] = sg.cap;
-        pagina[Campo::localita] = sg.localita;
-        if (Esito e = paginaBollettino(p, imp, pagina, modulo.prestampato ? nullptr : &figura); !e)
+        if (Esito e = paginaBollettino(p, imp, pagine[static_cast<std::size_t>(i)],
+                                       modulo.prestampato ? nullptr : &figura);
+            !e)
             return annulla(p, e);
     }
     if (!continua(totale)) {

@@ -155,6 +155,15 @@ EsitoStampa stampaPerSoggetti(Stampante& s, const Impaginazione& imp, const Vers
                               const std::vector<Soggetto>& soggetti, const Modulo& modulo,
                               const Avanzamento& avanzamento = {});
 
+// One document of one page per slip, in the given order, each page with its own values. Every
+// page's account is checked before the document is opened (the first that fails is said); the
+// slip picture is read once and painted on every page. A failure or a stop at any page aborts
+// the whole document, so the printer never receives part of a batch.
+EsitoStampa stampaPerVersamenti(Stampante& s, const Impaginazione& imp,
+                                const std::vector<Versamento>& pagine, const Modulo& modulo,
+                                const Avanzamento& avanzamento = {});
+inline const QString NESSUN_BOLLETTINO = QStringLiteral("Non c'è nessun bollettino da stampare.");
+
 // The calibration test page: the sample slip's data alone, as on a pre-printed form, shifted by
 // the modulo's shift, with thin marks at the four corners where the first part of the form ends
 // and the last begins, and a line saying the shift, to hold against a form in front of the

@@ -387,6 +387,7 @@ private slots:
             "  Bollettino a due ricevute mnufperogni2",
             "Stampa su modulo prestampato mnufprestampato",
             "Calibrazione stampante… mnufcalibrazione",
+            "Stampa bollettini da un foglio di calcolo… mnuffoglio",
             "- mnum2",
             "Esci mnufesci",
             "Modifica mnum",

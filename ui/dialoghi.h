@@ -29,6 +29,8 @@ public:
     virtual QString nomeFileApri(const QString& filtro, const QString& dove = {}) = 0;
     virtual QString nomeFileSalva(const QString& filtro, const QString& dove = {},
                                   const QString& estensione = {}) = 0;
+    // A folder to write into, opening on `dove`; empty text when cancelled.
+    virtual QString nomeCartella(const QString& dove = {}) = 0;
     virtual void beep() = 0;
 
     // Parent window for the real dialogs.

@@ -37,6 +37,10 @@ QString DialoghiQt::nomeFileApri(const QString& filtro, const QString& dove) {
     return QFileDialog::getOpenFileName(m_genitore, QString(), dove, filtro);
 }
 
+QString DialoghiQt::nomeCartella(const QString& dove) {
+    return QFileDialog::getExistingDirectory(m_genitore, QString(), dove);
+}
+
 QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove,
                                   const QString& estensione) {
     // The extension is added after the dialog closes, so the dialog's own question would be

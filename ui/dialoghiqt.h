@@ -12,5 +12,6 @@ public:
     QString nomeFileApri(const QString& filtro, const QString& dove) override;
     QString nomeFileSalva(const QString& filtro, const QString& dove,
                           const QString& estensione) override;
+    QString nomeCartella(const QString& dove) override;
     void beep() override;
 };

@@ -2,19 +2,26 @@
 // list to import.
 #include "archives/elencocsv.h"
 #include "storage/csv.h"
+#include "storage/foglio.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
-void verifica(bool condizione) {
-    if (!condizione)
+void verificaAllaRiga(bool condizione, int riga) {
+    if (!condizione) {
+        std::fprintf(stderr, "verifica non riuscita alla riga %d\n", riga);
         std::abort();
+    }
 }
+#define verifica(condizione) verificaAllaRiga((condizione), __LINE__)
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray dati(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (sembraCartella(dati))
+        return 0; // a workbook: fuzz_foglio's
     TabellaCsv tabella;
     if (!leggiCsv(dati, tabella)) {
         // Mixed encodings: every plan refuses the file whole.

@@ -7,9 +7,10 @@
 if(NOT TARVESSI_SANITIZE)
     find_program(TARVESSI_CLANGXX NAMES clang++ REQUIRED)
 
-    # tarvessi_fuzz(<name> SOURCES <core .cpp files> HEADERS <headers> CORPUS <folder>)
+    # tarvessi_fuzz(<name> SOURCES <core .cpp files> HEADERS <headers> CORPUS <folder>
+    #               [LIBS <imported library targets>])
     function(tarvessi_fuzz nome)
-        cmake_parse_arguments(F "" "CORPUS" "SOURCES;HEADERS" ${ARGN})
+        cmake_parse_arguments(F "" "CORPUS" "SOURCES;HEADERS;LIBS" ${ARGN})
         set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/${nome})
         set(fuzz_bin ${fuzz_dir}/${nome})
         set(sorgenti ${CMAKE_CURRENT_LIST_DIR}/${nome}.cpp)
@@ -20,6 +21,15 @@ if(NOT TARVESSI_SANITIZE)
         foreach(h ${F_HEADERS})
             list(APPEND intestazioni ${CMAKE_SOURCE_DIR}/${h})
         endforeach()
+        set(librerie)
+        set(inclusioni)
+        foreach(l ${F_LIBS})
+            list(APPEND librerie $<TARGET_FILE:${l}>)
+            get_target_property(cartelle ${l} INTERFACE_INCLUDE_DIRECTORIES)
+            foreach(c ${cartelle})
+                list(APPEND inclusioni -I${c})
+            endforeach()
+        endforeach()
         file(MAKE_DIRECTORY ${fuzz_dir}/corpus)
         add_custom_command(
             OUTPUT ${fuzz_bin}
@@ -27,7 +37,7 @@ if(NOT TARVESSI_SANITIZE)
                     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
                     -I${CMAKE_SOURCE_DIR}
                     "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
-                    ${sorgenti} $<TARGET_FILE:Qt6::Core> -o ${fuzz_bin}
+                    ${inclusioni} ${sorgenti} ${librerie} $<TARGET_FILE:Qt6::Core> -o ${fuzz_bin}
             DEPENDS ${sorgenti} ${intestazioni}
             COMMAND_EXPAND_LISTS VERBATIM
             COMMENT "Building the ${nome} fuzzer with clang++")
@@ -48,11 +58,20 @@ if(NOT TARVESSI_SANITIZE)
     # The import plan reads no archive file while the counters are 0, so the storage files it
     # links are never asked to touch the disk.
     tarvessi_fuzz(fuzz_csv
-        SOURCES storage/csv.cpp storage/codifica.cpp archives/elencocsv.cpp archives/archivio.cpp
+        SOURCES storage/csv.cpp storage/foglio.cpp storage/codifica.cpp archives/elencocsv.cpp
+                archives/archivio.cpp
                 storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp storage/disco.cpp
                 slip/campi.cpp slip/filtri.cpp slip/importo.cpp
-        HEADERS storage/csv.h storage/codifica.h archives/elencocsv.h archives/archivio.h
+        HEADERS storage/csv.h storage/foglio.h storage/codifica.h archives/elencocsv.h
+                archives/archivio.h
                 storage/contatori.h storage/filerecord.h storage/percorsi.h storage/esito.h
                 storage/disco.h slip/versamento.h slip/campi.h slip/filtri.h slip/importo.h
+        LIBS QuaZip::QuaZip
         CORPUS corpus_csv)
+
+    tarvessi_fuzz(fuzz_foglio
+        SOURCES storage/foglio.cpp storage/csv.cpp storage/codifica.cpp
+        HEADERS storage/foglio.h storage/csv.h storage/codifica.h storage/esito.h
+        LIBS QuaZip::QuaZip
+        CORPUS corpus_foglio)
 endif()

@@ -6,6 +6,7 @@
 
 #include "casacups.h"
 #include "print/codacups.h"
+#include "print/dafoglio_ui.h"
 #include "print/stampa.h"
 #include "stampa/bollettinoprova.h"
 #include "stampa/verificapdf.h"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -171,6 +174,51 @@ private slots:
         QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto un PDF entro due minuti");
         controllaPagina(pdf, ricevute);
         nessunFile(prog);
+    }
+
+    // A slip for every row of the members' sheet: one job, one page per row, each with its
+    // own payer, amount and words.
+    void foglioInUnLavoro() {
+        Programma prog;
+        confermaCoda(prog);
+        prog.d.fileDaAprire = {QStringLiteral(TARVESSI_FIXTURES "/foglio/soci.ods")};
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        const QString lavoriPrima =
+            esegui(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"),
+                                              QStringLiteral("-o"), m_coda});
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            vista = true;
+            f->bottoneStampa->click();
+            f->reject();
+        });
+        azioneMenu(*prog.w, "mnuffoglio")->trigger();
+        QVERIFY(vista);
+        QCOMPARE(prog.d.richiesteStampante, 1);
+        QCOMPARE(prog.d.messaggi, {});
+        const QString pdf = attendiPdf(prima);
+        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto un PDF entro due minuti");
+        const QString completati =
+            esegui(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"),
+                                              QStringLiteral("-o"), m_coda});
+        QCOMPARE(completati.count(u'\n') - lavoriPrima.count(u'\n'), 1); // one job
+        const QString info = esegui(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\n"))),
+                 qPrintable(info));
+        const QStringList attese[] = {{"Rossi", "Mario", "trentacinque/00", "00184"},
+                                      {"Bianchi", "Anna", "cinquanta/00", "Socio", "famiglia"},
+                                      {"Esposito", "Niccolò", "quindici/50", "80134"}};
+        for (int i = 0; i < 3; ++i) {
+            const verifica::Pagina pagina = verifica::leggiPagina(pdf, true, i + 1);
+            QVERIFY2(pagina.errore.isEmpty(), qPrintable(pagina.errore));
+            QStringList parole;
+            for (const verifica::Parola& p : pagina.parole)
+                parole << p.testo;
+            for (const QString& a : attese[i])
+                QVERIFY2(parole.contains(a), qPrintable(a + u' ' + parole.join(u' ')));
+        }
     }
 
     // A stopped queue: before anything is sent the user is asked, naming the printer and its

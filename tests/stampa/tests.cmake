@@ -7,7 +7,8 @@ add_executable(stampa_cups ${CMAKE_CURRENT_LIST_DIR}/stampa_cups.cpp)
 target_include_directories(stampa_cups PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(stampa_cups PRIVATE tarvessi_prova tarvessi_stampa Qt6::Test)
 target_compile_definitions(stampa_cups PRIVATE TARVESSI_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
-    TARVESSI_CUPS_SH="${CMAKE_SOURCE_DIR}/scripts/cups.sh")
+    TARVESSI_CUPS_SH="${CMAKE_SOURCE_DIR}/scripts/cups.sh"
+    TARVESSI_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures")
 add_test(NAME stampa_cups COMMAND stampa_cups)
 set_tests_properties(stampa_cups PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

@@ -24,6 +24,7 @@ public:
     QList<bool> risposte;          // for domanda and erroreAvvio, in order
     QStringList fileDaAprire;      // for nomeFileApri; empty text = cancel
     QStringList fileDaSalvare;     // for nomeFileSalva
+    QStringList cartelleScelte;    // for nomeCartella
     QStringList nomiProposti;      // what each save dialog opened on
     QStringList estensioni;        // the default extension of each save dialog, in order
     QList<bool> risposteStampante; // for impostaStampante
@@ -60,6 +61,11 @@ public:
         ++richiesteFile;
         nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
+    }
+    QString nomeCartella(const QString& dove) override {
+        cartelle << dove;
+        ++richiesteFile;
+        return cartelleScelte.isEmpty() ? QString() : cartelleScelte.takeFirst();
     }
     // The printer set-up, answered from risposteStampante.
     DialogoStampante dialogoStampante() {
