@@ -36,3 +36,4 @@ scatta 1280x800 guida/anteprima.png menu mnufanteprima1
 scatta 1280x800 guida/calibrazione.png menu mnufcalibrazione
 printf 'cognome;nome;indirizzo;cap;località\nBianchi;Luisa;Via Po 3;10121;Torino\nVerdi;Giuseppe;Piazza Duomo 1;20121;Milano\nNeri;Anna;Via Etnea 10;95131;Catania\n' >"$dati/soci.csv"
 scatta 1280x800 guida/importa.png menu mnumimpesec "$dati/soci.csv"
+scatta 1280x800 guida/foglio.png menu mnuffoglio "$radice/tests/fixtures/foglio/soci.xlsx"
