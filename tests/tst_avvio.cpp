@@ -19,14 +19,17 @@
 #include "storage/disco.h"
 #include "storage/percorsi.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMultiHash>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -574,6 +577,14 @@ private slots:
         QVERIFY(prima->isWindow());
         QVERIFY(!prima->isModal());
         QVERIFY(prima->Command1->isDefault());
+        // The licence with its no-warranty line, where the data are, whose data they are.
+        QVERIFY(prima->Label3->text().contains(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(prima->Label3->text().contains(QStringLiteral("SENZA ALCUNA GARANZIA")));
+        QCOMPARE(prima->Label4->text(), QStringLiteral("Dati: ") + m_dir->path());
+        QCOMPARE(prima->Label4->toolTip(), m_dir->path());
+        QVERIFY(prima->Label5->text().startsWith(QStringLiteral("Contiene dati ISTAT")));
+        for (const QLabel* l : prima->findChildren<QLabel*>())
+            QVERIFY2(prima->rect().contains(l->geometry()), qPrintable(l->objectName()));
 
         // Asked again: the same window comes to the front.
         m_mdi->activateWindow();
@@ -660,6 +671,27 @@ private slots:
         QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("No"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Annulla"));
+
+        // The printer dialog's texts that Qt's catalogue lacks come from ours; Qt's own stay.
+        QPrinter stampante;
+        QPrintDialog dialogo(&stampante);
+        const auto testo = [&dialogo](const char* nome) {
+            QWidget* w = dialogo.findChild<QWidget*>(QString::fromLatin1(nome));
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                return b->text();
+            if (auto* g = qobject_cast<QGroupBox*>(w))
+                return g->title();
+            return QStringLiteral("<manca %1>").arg(QString::fromLatin1(nome));
+        };
+        QCOMPARE(testo("pagesRadioButton"), QStringLiteral("Pagine"));
+        QCOMPARE(testo("duplex"), QStringLiteral("Stampa fronte-retro"));
+        QCOMPARE(testo("noDuplex"), QStringLiteral("No"));
+        QCOMPARE(testo("duplexLong"), QStringLiteral("Rilegatura sul lato lungo"));
+        QCOMPARE(testo("duplexShort"), QStringLiteral("Rilegatura sul lato corto"));
+        QCOMPARE(testo("collate"), QStringLiteral("Fascicola")); // Qt's, as it was
+        // The printer's properties dialog is modal: its tab's text, as Qt asks for it.
+        QCOMPARE(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+                 QStringLiteral("Avanzate"));
     }
 };
 

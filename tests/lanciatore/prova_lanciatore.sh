@@ -17,10 +17,11 @@ esito() { # name, 0 = passed
     fi
 }
 
-# Runs the launcher on $1 as XDG_DATA_HOME; its output in $scratch/uscita.
+# Runs the launcher on $1 as XDG_DATA_HOME, with the arguments after it; its output in
+# $scratch/uscita.
 lancia() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$1" \
-        timeout 10 "$lanciatore" >"$scratch/uscita" 2>&1
+        timeout 10 "$lanciatore" "${@:2}" >"$scratch/uscita" 2>&1
 }
 modo() { stat -c %a "$1"; }
 una_riga() { [ "$(wc -l <"$scratch/uscita")" -eq 1 ] && grep -q "$1" "$scratch/uscita"; }
@@ -52,6 +53,16 @@ for tipo in fifo cartella; do
     esito "$tipo rifiutata" "$([ $codice -eq 1 ]; echo $?)"
     esito "$tipo nominata in una riga" "$(una_riga "$base/tarvessi/lista non è un file"; echo $?)"
     esito "$tipo lasciata com'era" "$([ -e "$base/tarvessi/lista" ] && [ ! -f "$base/tarvessi/lista" ]; echo $?)"
+done
+
+# --help and --version answer without a screen, and make no data folder.
+for opzione in --version -h; do
+    base=$scratch/opzione$opzione
+    lancia "$base" "$opzione"
+    codice=$?
+    esito "$opzione riesce" "$([ $codice -eq 0 ]; echo $?)"
+    esito "$opzione risponde" "$(grep -q -e '^Tarvessi [0-9]' -e '^Utilizzo: tarvessi' "$scratch/uscita"; echo $?)"
+    esito "$opzione senza cartella dei dati" "$([ ! -e "$base" ]; echo $?)"
 done
 
 echo "$passati passed, $falliti failed"
