@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -281,14 +282,26 @@ void FrmMDI::vieniAvanti() {
 }
 
 void FrmMDI::apriDaFuori(const QString& file) {
-    if (!m_file) { // start-up is still on: its end loads it
-        if (!file.isEmpty())
-            m_fileInAttesa = file;
+    if (!file.isEmpty())
+        m_fileInAttesa = file;
+    if (!m_file) // start-up is still on: its end loads it
+        return;
+    vieniAvanti();
+    caricaInAttesa();
+}
+
+void FrmMDI::caricaInAttesa() {
+    if (m_fileInAttesa.isEmpty())
+        return;
+    // A box or dialog of the program is open (a question, a file dialog): the slip changes when
+    // it has closed, not under a command halfway through. The box comes to the front meanwhile.
+    if (QWidget* aperto = QApplication::activeModalWidget()) {
+        aperto->raise();
+        aperto->activateWindow();
+        QTimer::singleShot(200, this, &FrmMDI::caricaInAttesa);
         return;
     }
-    vieniAvanti();
-    if (!file.isEmpty())
-        m_file->caricaFile(file);
+    m_file->caricaFile(std::exchange(m_fileInAttesa, QString()));
 }
 
 bool FrmMDI::avvia(const QString& file) {
@@ -382,7 +395,6 @@ bool FrmMDI::avvia(const QString& file) {
     if (!inutilizzabili.isEmpty())
         m_cmdialog.avviso(testoFileInutilizzabili.arg(inutilizzabili.join(u'\n')));
     // The file of the command line, or of a later start that came while this one was starting.
-    if (!m_fileInAttesa.isEmpty())
-        m_file->caricaFile(std::exchange(m_fileInAttesa, QString()));
+    caricaInAttesa();
     return true;
 }

@@ -39,7 +39,7 @@ public:
     bool consegnato() const { return m_consegnato; }
 
     // A later start on the same data folder handed over `file`: the window comes to the front
-    // and loads it (once start-up is over, if it is not yet).
+    // and loads it, once start-up is over and once no box or dialog of the program is open.
     void apriDaFuori(const QString& file);
 
     // %1: the data folder.
@@ -67,6 +67,7 @@ private:
     void mostraNelloSchermo();
     void mostraInformazioni();
     void vieniAvanti();
+    void caricaInAttesa();
     // The print commands, made on first use; nullptr (the user told why) when the printing code
     // cannot be loaded.
     ComandiStampa* comandiStampa();
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
     PresaCopia* m_presa = nullptr;
     bool m_consegnato = false;
-    QString m_fileInAttesa; // to load when start-up is over
+    QString m_fileInAttesa; // to load when start-up is over and no box of ours is open
     CreaComandiStampa m_creaStampa;
     std::unique_ptr<ComandiStampa> m_stampa;
     QLabel* m_etcStato = nullptr;

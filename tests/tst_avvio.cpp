@@ -378,12 +378,28 @@ private slots:
         QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
         QCOMPARE(frmINF(*m_mdi)->campo(Campo::localita), QStringLiteral("424242"));
 
+        // While a box of the program is open the slip stays as it is: the file loads once the
+        // box has closed, not under a command halfway through.
+        scrivi(bollettino, QByteArray("\"777\"\r\n").repeated(12));
+        QMessageBox domanda(QMessageBox::NoIcon, QStringLiteral("Conferma"), QStringLiteral("?"),
+                            QMessageBox::Yes | QMessageBox::No, m_mdi.get());
+        domanda.open();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &domanda);
+        DialoghiProva d4;
+        FrmMDI quarta(d4, d4.comandiStampa());
+        QVERIFY(!quarta.avvia(bollettino));
+        QVERIFY(quarta.consegnato());
+        QTest::qWait(500);
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
+        domanda.done(QMessageBox::No);
+        QTRY_COMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("777"));
+
         // A start without a file only brings the window forward, the slip as it is.
         DialoghiProva d3;
         FrmMDI terza(d3, d3.comandiStampa());
         QVERIFY(!terza.avvia());
         QVERIFY(terza.consegnato());
-        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("777"));
     }
 
     // The lock file is there but no running copy can hold it (a folder, a file that cannot be
