@@ -9,7 +9,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +22,7 @@ const QByteArray RISPOSTA = QByteArrayLiteral("ok");
 // A path is at most 4096 bytes: a sender that goes on is not one of ours.
 constexpr qsizetype MASSIMO_MESSAGGIO = 16 * 1024;
 constexpr int ATTESA_MESSAGGIO_MS = 5000;
+constexpr int ATTESA_PRESA_MS = 1000;
 } // namespace
 
 QString nomePresa(const QString& cartellaDati) {
@@ -70,10 +73,19 @@ bool PresaCopia::ascolta(const QString& cartellaDati) {
 
 bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, int attesaMs) {
     const QDeadlineTimer scadenza(attesaMs);
+    // The copy holding the lock may have taken it a moment ago and not be listening yet (two
+    // files opened together from the file manager start two copies at once): it is given a
+    // moment more before the lock is put down to a copy that will not answer.
+    const QDeadlineTimer finePresa(std::min(attesaMs, ATTESA_PRESA_MS));
     QLocalSocket presa;
-    presa.connectToServer(nomePresa(cartellaDati));
-    if (!presa.waitForConnected(attesaMs))
-        return false;
+    for (;;) {
+        presa.connectToServer(nomePresa(cartellaDati));
+        if (presa.waitForConnected(int(std::max<qint64>(finePresa.remainingTime(), 0))))
+            break;
+        if (finePresa.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
     presa.write(QFile::encodeName(file) + FINE_FILE);
     presa.flush();
     // The answer is awaited in an event loop rather than in waitForReadyRead: the copy that

@@ -34,6 +34,6 @@ private:
 };
 
 // The later start's end: hands `file` to the copy running on `cartellaDati`. True when that
-// copy took it; false when none answered within `attesaMs` (none listens, or it is an older
-// version of the program that only holds the lock).
+// copy took it; false when none answered within `attesaMs`, or none listens there within a
+// second (the copy holding the lock crashed, or is an older version that only holds it).
 bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, int attesaMs = 5000);

@@ -35,8 +35,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThread>
 #include <QWindow>
 #include <QtTest>
+#include <atomic>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -337,6 +339,25 @@ private slots:
         QCOMPARE(nomePresa(collegamento), nomePresa(cartella));
         QVERIFY(consegnaAllaCopiaAperta(collegamento, file));
         QVERIFY(nomePresa(cartella).size() < 100); // a socket's path has room for 107 bytes
+    }
+
+    // Two files opened together from the file manager start two copies at once: the one that
+    // finds the lock taken waits a moment for the other to listen, and hands its file over.
+    void consegnaMentreLaPrimaParte() {
+        const QString cartella = m_dir->path();
+        std::atomic<int> consegnato = -1;
+        std::unique_ptr<QThread> seconda(QThread::create([&consegnato, cartella] {
+            consegnato = consegnaAllaCopiaAperta(cartella, QStringLiteral("/b.trv"));
+        }));
+        seconda->start();
+        QTest::qWait(300);
+        PresaCopia presa;
+        QSignalSpy ricevuti(&presa, &PresaCopia::fileRicevuto);
+        QVERIFY(presa.ascolta(cartella));
+        QTRY_COMPARE(ricevuti.size(), 1);
+        QCOMPARE(ricevuti[0][0].toString(), QStringLiteral("/b.trv"));
+        QVERIFY(seconda->wait(5000));
+        QCOMPARE(consegnato.load(), 1);
     }
 
     // A copy that crashed left its socket behind: nobody answers there, and the next copy that
