@@ -55,6 +55,18 @@ for tipo in fifo cartella; do
     esito "$tipo lasciata com'era" "$([ -e "$base/tarvessi/lista" ] && [ ! -f "$base/tarvessi/lista" ]; echo $?)"
 done
 
+# Launchers started together on a new data folder (files opened together from the file manager)
+# all prepare it, none fails.
+base=$scratch/insieme
+for i in 1 2 3 4 5 6; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$base" \
+        timeout 10 "$lanciatore" >"$scratch/insieme$i" 2>&1 &
+done
+wait
+esito "insieme, nessun errore di copia" "$(! grep -l "impossibile copiare" "$scratch"/insieme[1-6] >/dev/null; echo $?)"
+esito "insieme, file copiati" "$(cmp -s "$condivisi/bollettino1.jpg" "$base/tarvessi/bollettino1.jpg"; echo $?)"
+esito "insieme, nessuna copia a metà" "$([ -z "$(ls -A "$base/tarvessi" | grep nuovo)" ]; echo $?)"
+
 # --help and --version answer without a screen, and make no data folder.
 for opzione in --version -h; do
     base=$scratch/opzione$opzione
