@@ -1,5 +1,6 @@
 #include "app/frmmdi.h"
 
+#include "app/copiaunica.h"
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
 #include "app/modulostampa.h"
@@ -33,7 +34,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // One row of the menu table: the menu it goes in (nullptr: the menu bar), its object name and
@@ -277,7 +280,39 @@ ComandiStampa* FrmMDI::comandiStampa() {
     return m_stampa.get();
 }
 
-bool FrmMDI::avvia() {
+void FrmMDI::vieniAvanti() {
+    // Out of the task bar if minimised, keeping the maximised state it may have.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmMDI::apriDaFuori(const QString& file) {
+    if (!file.isEmpty())
+        m_fileInAttesa = file;
+    if (!m_file) // start-up is still on: its end loads it
+        return;
+    vieniAvanti();
+    caricaInAttesa();
+}
+
+void FrmMDI::caricaInAttesa() {
+    if (m_fileInAttesa.isEmpty())
+        return;
+    // A box or dialog of the program is open (a question, a file dialog): the slip changes when
+    // it has closed, not under a command halfway through. The box comes to the front meanwhile.
+    if (QWidget* aperto = QApplication::activeModalWidget()) {
+        aperto->raise();
+        aperto->activateWindow();
+        QTimer::singleShot(200, this, &FrmMDI::caricaInAttesa);
+        return;
+    }
+    m_file->caricaFile(std::exchange(m_fileInAttesa, QString()));
+}
+
+bool FrmMDI::avvia(const QString& file) {
     // Stage 1: data directory and municipality table. A failure here shows the message and,
     // after OK, tries the failing step again; the message's second button ends the program.
     nEsecutori = nIntestati = nCausali = 0; // a counter that is never read stays 0
@@ -287,14 +322,28 @@ bool FrmMDI::avvia() {
     m_blocco = std::make_unique<BloccoCartellaDati>();
     switch (m_blocco->prendi(percorsoDati())) {
     case BloccoCartellaDati::Stato::giaInUso:
+        // The copy running on these data comes to the front with our file; only when none
+        // answers (an older version holds the lock) does the user get the message.
+        if (consegnaAllaCopiaAperta(percorsoDati(), file)) {
+            m_consegnato = true;
+            return false;
+        }
         m_cmdialog.avviso(testoGiaAperto.arg(QDir::toNativeSeparators(percorsoDati())));
         return false;
     case BloccoCartellaDati::Stato::guasto:
         m_cmdialog.avviso(testoBloccoGuasto.arg(m_blocco->motivo()));
         return false;
+    case BloccoCartellaDati::Stato::preso:
+        // Later starts on this folder hand their file over here. Without the socket they get
+        // the message instead: nothing to tell the user now.
+        m_presa = new PresaCopia(this);
+        connect(m_presa, &PresaCopia::fileRicevuto, this, &FrmMDI::apriDaFuori);
+        m_presa->ascolta(percorsoDati());
+        break;
     default:
         break;
     }
+    m_fileInAttesa = file;
     m_frmTemp = new FrmTemp;
     m_frmTemp->mostra();
     while (!caricaComuni()) {
@@ -353,5 +402,7 @@ bool FrmMDI::avvia() {
     mostraNelloSchermo();
     if (!inutilizzabili.isEmpty())
         m_cmdialog.avviso(testoFileInutilizzabili.arg(inutilizzabili.join(u'\n')));
+    // The file of the command line, or of a later start that came while this one was starting.
+    caricaInAttesa();
     return true;
 }

@@ -11,6 +11,7 @@ class Dialoghi;
 class FileBollettino;
 class FrmINF;
 class FrmPcc;
+class PresaCopia;
 class FrmTemp;
 class QLabel;
 class QMdiArea;
@@ -30,9 +31,16 @@ public:
     ~FrmMDI() override;
 
     // Start-up (the Load of the main window): data directory, wait window, municipality table,
-    // counters, then the slip form, and the window shows. Returns false when the user chose to
-    // end the program at a start-up failure; nothing is shown then.
-    bool avvia();
+    // counters, then the slip form, and the window shows; then `file` (absolute, maybe empty)
+    // loads as "Carica bollettino" loads it. Returns false when the user chose to end the
+    // program at a start-up failure, or when another copy of the program already runs on the
+    // data folder: nothing is shown then. If that copy took `file`, consegnato() is true.
+    bool avvia(const QString& file = {});
+    bool consegnato() const { return m_consegnato; }
+
+    // A later start on the same data folder handed over `file`: the window comes to the front
+    // and loads it, once start-up is over and once no box or dialog of the program is open.
+    void apriDaFuori(const QString& file);
 
     // %1: the data folder.
     inline static const QString testoGiaAperto =
@@ -58,12 +66,17 @@ private:
     void chiudiAttesa();
     void mostraNelloSchermo();
     void mostraInformazioni();
+    void vieniAvanti();
+    void caricaInAttesa();
     // The print commands, made on first use; nullptr (the user told why) when the printing code
     // cannot be loaded.
     ComandiStampa* comandiStampa();
 
     Dialoghi& m_cmdialog;
     std::unique_ptr<BloccoCartellaDati> m_blocco; // held until the program ends
+    PresaCopia* m_presa = nullptr;
+    bool m_consegnato = false;
+    QString m_fileInAttesa; // to load when start-up is over and no box of ours is open
     CreaComandiStampa m_creaStampa;
     std::unique_ptr<ComandiStampa> m_stampa;
     QLabel* m_etcStato = nullptr;

@@ -1,8 +1,10 @@
 #include "app/frmpcc.h"
 
 #include "slip/campi.h"
+#include "storage/percorsi.h"
 #include "ui/stile.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -30,6 +32,23 @@ FrmPcc::FrmPcc(QWidget* proprietario) : QDialog(proprietario, Qt::Window) {
     Label1->setAutoFillBackground(true);
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setFont(stile::carattere(13.5, true));
+
+    Label3 = etichetta("Label3",
+                       QStringLiteral("Software libero, licenza GPL-3.0-or-later (GNU GPL "
+                                      "versione 3 o successiva).\nÈ distribuito SENZA ALCUNA "
+                                      "GARANZIA."),
+                       rettangoloTwip(240, 960, 5955, 600));
+    Label3->setWordWrap(true);
+    // A long path loses its middle, not its end: the folder's own name stays in sight.
+    const QString cartella = QDir::toNativeSeparators(percorsoDati());
+    Label4 = etichetta("Label4", QString(), rettangoloTwip(240, 1560, 5955, 255));
+    Label4->setText(Label4->fontMetrics().elidedText(QStringLiteral("Dati: ") + cartella,
+                                                     Qt::ElideMiddle, Label4->width()));
+    Label4->setToolTip(cartella);
+    Label4->setAccessibleName(QStringLiteral("Cartella dei dati"));
+    Label4->setAccessibleDescription(cartella);
+    Label5 = etichetta("Label5", QStringLiteral("Contiene dati ISTAT (licenza CC BY 3.0 IT)."),
+                       rettangoloTwip(240, 1860, 5955, 255));
 
     Label2 =
         etichetta("Label2", QStringLiteral("Bollettini di conto corrente postale, in C++ e Qt"),

@@ -10,10 +10,18 @@ bool installaTraduzioni(QCoreApplication& app) {
     const QLocale italiano(QLocale::Italian, QLocale::Italy);
     QLocale::setDefault(italiano);
     auto* traduttore = new QTranslator(&app);
-    if (!traduttore->load(italiano, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const bool diQt = traduttore->load(italiano, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (diQt)
+        QCoreApplication::installTranslator(traduttore);
+    else
         delete traduttore;
-        return false;
-    }
-    return QCoreApplication::installTranslator(traduttore);
+    // Ours after Qt's, and so asked first: it holds only texts of Qt's dialogs that Qt's
+    // catalogue lacks (the printer dialog's duplex and page options).
+    auto* aggiunte = new QTranslator(&app);
+    if (aggiunte->load(QStringLiteral(":/traduzioni/qt_aggiunte_it.qm")))
+        QCoreApplication::installTranslator(aggiunte);
+    else
+        delete aggiunte;
+    return diQt;
 }

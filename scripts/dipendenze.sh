@@ -2,20 +2,21 @@
 # Installs the Debian packages Tarvessi needs, only those missing.
 #   dipendenze.sh         what building and running the program need
 #   dipendenze.sh prove   that and what the tests add (a virtual X server, the print queue,
-#                         the fuzzer's compiler, the package and desktop-file checks, the
+#                         the fuzzer's compiler, the package and desktop-file checks (lintian
+#                         and the MIME database's builder among them), the
 #                         accessibility bus and its Python reader, and Qt's SVG plugins, which
 #                         every desktop has and the sanitizer run must meet)
 source "$(dirname "$0")/passi.sh"
 
 programma=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools libgl-dev
     libcups2-dev fonts-liberation libquazip1-qt6-dev
 )
 prove=(
     xvfb xauth imagemagick xdotool poppler-utils cups printer-driver-cups-pdf
     clang libclang-rt-dev
-    dpkg-dev file desktop-file-utils appstream
+    dpkg-dev file desktop-file-utils appstream lintian shared-mime-info
     dbus at-spi2-core python3-pyatspi
     libqt6svg6
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package <build>/pacchetto/tarvessi_<version>_amd64.deb and checks it:
-# its files, its dependencies, the desktop entry, the metainfo and the icons, and that the
+# its files, its dependencies, lintian (no error or warning), the desktop entry, the metainfo,
+# the slip files' MIME type, the icons, and that the
 # launcher unpacked from it into a scratch folder seeds a data folder and starts the program,
 # whose main window appears (on a virtual X server).
 #   pacchetto.sh [build folder]     by default build-release, configured as a Release build
@@ -41,9 +42,14 @@ attesi=(
     ./usr/libexec/tarvessi/tarvessi-stampa.so
     ./usr/share/applications/$icona.desktop
     ./usr/share/doc/tarvessi/FONTI-lista.md
+    ./usr/share/doc/tarvessi/changelog.Debian.gz
     ./usr/share/doc/tarvessi/copyright
     ./usr/share/icons/hicolor/scalable/apps/$icona.svg
+    ./usr/share/icons/hicolor/scalable/mimetypes/application-x-tarvessi-bollettino.svg
+    ./usr/share/lintian/overrides/tarvessi
+    ./usr/share/man/man1/tarvessi.1.gz
     ./usr/share/metainfo/$icona.metainfo.xml
+    ./usr/share/mime/packages/$icona.xml
     ./usr/share/tarvessi/bollettino1.jpg
     ./usr/share/tarvessi/bollettino3.jpg
     ./usr/share/tarvessi/lista
@@ -63,6 +69,14 @@ for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcups2 libc6 fonts-libe
     [[ ", $dipendenze," == *", $d"[\ ,]* ]] || fallisci "manca la dipendenza $d in: $dipendenze"
 done
 
+passo "lintian"
+# Every error and warning fails; the notes (I:, P:) are shown and let pass. The one tag the
+# package overrides, and why, is in dist/lintian-overrides.
+lintian --tag-display-limit 0 "$deb" >"$build/pacchetto/lintian.txt" 2>&1 || true
+cat "$build/pacchetto/lintian.txt"
+! grep -q '^[EW]: ' "$build/pacchetto/lintian.txt" ||
+    fallisci "lintian ha trovato errori o avvisi nel pacchetto (vedi sopra)"
+
 scratch=$(mktemp -d)
 alla_fine 'rm -rf "$scratch"'
 dpkg -x "$deb" "$scratch/radice"
@@ -72,8 +86,20 @@ passo "controllo della voce di menu e dei metadati AppStream"
 desktop-file-validate "$condivisi/applications/$icona.desktop"
 appstreamcli validate --no-net "$condivisi/metainfo/$icona.metainfo.xml" >/dev/null
 versione=$(dpkg-deb -f "$deb" Version)
+versione=${versione%-*} # the program's version, without the package's revision
 grep -q "<release version=\"$versione\"" "$condivisi/metainfo/$icona.metainfo.xml" ||
     fallisci "i metadati AppStream non hanno la versione $versione del pacchetto tra le release"
+
+passo "controllo del tipo MIME dei bollettini"
+# The desktop's MIME database built from the package's file alone: *.trv is a slip, and the
+# desktop entry opens that type.
+mkdir -p "$scratch/mime/packages"
+cp "$condivisi/mime/packages/$icona.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime" >/dev/null 2>&1 || fallisci "update-mime-database rifiuta $icona.xml"
+grep -qx "application/x-tarvessi-bollettino:\*.trv" "$scratch/mime/globs" ||
+    fallisci "il database MIME non associa *.trv a application/x-tarvessi-bollettino"
+grep -qx "MimeType=application/x-tarvessi-bollettino;" "$condivisi/applications/$icona.desktop" ||
+    fallisci "la voce di menu non apre application/x-tarvessi-bollettino"
 
 passo "controllo del modulo di stampa"
 # The program loads tarvessi-stampa.so when something first prints; every symbol the module

@@ -58,15 +58,27 @@ bool FileBollettino::scegliFile(bool salvare) {
                              : d.nomeFileApri(FILTRO_BOLLETTINO, cartella);
     if (nome.isEmpty())
         return false;
-    impostazioni().setValue(CHIAVE_CARTELLA, QFileInfo(nome).absolutePath());
-    fileCorrente = nome;
-    titoloFile = QFileInfo(nome).fileName();
+    ricordaFile(nome);
     return true;
 }
 
+void FileBollettino::ricordaFile(const QString& percorso) {
+    impostazioni().setValue(CHIAVE_CARTELLA, QFileInfo(percorso).absolutePath());
+    fileCorrente = percorso;
+    titoloFile = QFileInfo(percorso).fileName();
+}
+
 void FileBollettino::leggi() {
-    if (!scegliFile(false))
-        return;
+    if (scegliFile(false))
+        leggiFile();
+}
+
+void FileBollettino::caricaFile(const QString& percorso) {
+    ricordaFile(percorso);
+    leggiFile();
+}
+
+void FileBollettino::leggiFile() {
     m_inf.chiudiCampoSenzaScrivere();
     // Each value goes into its field as soon as it is read, so a file that ends early leaves
     // the fields it did not reach as they were; the command itself says nothing of it.

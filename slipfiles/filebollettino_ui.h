@@ -30,6 +30,9 @@ public:
     // Both end, as "Nuovo bollettino" does, with the account number open on its new value.
     void carica();
     void importa();
+    // "Carica bollettino" of a file chosen elsewhere (the command line, the file manager): all
+    // of the command after its dialog.
+    void caricaFile(const QString& percorso);
     void salvaConNome();
 
     // The file chosen in the last dialog closed with OK (full path, and name alone), set
@@ -39,7 +42,9 @@ public:
 
 private:
     bool scegliFile(bool salvare);
+    void ricordaFile(const QString& percorso);
     void leggi();
+    void leggiFile();
 
     FrmINF& m_inf;
     Dialoghi& m_dialoghi;

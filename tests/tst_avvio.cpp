@@ -1,6 +1,7 @@
 // Start-up and the main window: the two stages and their failures, the municipality table,
 // the wait window, the about box, "Esci", printer set-up and Qt's texts in Italian.
 
+#include "app/copiaunica.h"
 #include "app/frmmdi.h"
 #include "app/frmpcc.h"
 #include "app/traduzioni.h"
@@ -10,6 +11,7 @@
 #include "finestraprova.h"
 #include "recordarchivi.h"
 #include "slip/frminf.h"
+#include "slipfiles/filebollettino_ui.h"
 #include "storage/blocco.h"
 #include "storage/codifica.h"
 #include "storage/comuni.h"
@@ -17,21 +19,31 @@
 #include "storage/disco.h"
 #include "storage/percorsi.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMultiHash>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QThread>
 #include <QWindow>
 #include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 using recordarchivi::recordComune;
@@ -59,9 +71,19 @@ class TstAvvio : public QObject {
     // The open about box, or nullptr.
     FrmPcc* informazioni() const { return m_mdi->findChild<FrmPcc*>(QStringLiteral("frmpcc")); }
 
-    bool avvia() {
+    bool avvia(const QString& file = {}) {
         m_mdi = std::make_unique<FrmMDI>(m_d, m_d.comandiStampa());
-        return m_mdi->avvia();
+        return m_mdi->avvia(file);
+    }
+
+    // What a load leaves in a window: the twelve fields, the account-number box, the file.
+    static QStringList statoBollettino(const FrmMDI& finestra) {
+        const FrmINF* inf = frmINF(finestra);
+        QStringList stato;
+        for (int i = 0; i < NUM_CAMPI; ++i)
+            stato << inf->campo(static_cast<Campo>(i));
+        const auto* f = finestra.findChild<FileBollettino*>(QStringLiteral("fileBollettino"));
+        return stato << inf->Text6->text() << f->fileCorrente << f->titoloFile;
     }
 
 private slots:
@@ -223,12 +245,14 @@ private slots:
         QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
     }
 
-    // A second copy on the same data folder says so and ends before it shows or reads anything;
+    // A second copy on the same data folder, where the copy holding the lock does not answer
+    // on the socket (an older version), says so and ends before it shows or reads anything;
     // once the first has gone, the program starts normally.
     void secondaCopia() {
         auto prima = std::make_unique<BloccoCartellaDati>();
         QCOMPARE(prima->prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
         QVERIFY(!avvia());
+        QVERIFY(!m_mdi->consegnato());
         QCOMPARE(m_d.messaggi.size(), 1);
         QCOMPARE(m_d.messaggi[0].tipo, QStringLiteral("avviso"));
         QCOMPARE(m_d.messaggi[0].titolo, QStringLiteral("ATTENZIONE"));
@@ -244,6 +268,159 @@ private slots:
         // And now this copy keeps the next one out.
         BloccoCartellaDati terza;
         QCOMPARE(terza.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
+    }
+
+    // A file on the command line loads after start-up exactly as "Carica bollettino" loads it
+    // from its dialog, failures included (no message; an early end keeps what was read).
+    void fileDallaRigaDiComando_data() {
+        QTest::addColumn<QByteArray>("contenuto"); // "<assente>": no such file
+        QTest::addColumn<QString>("conto");
+        QTest::addColumn<QString>("localita");
+        QTest::newRow("completo") << QByteArray(
+                                         "\"12345678\"\r\n\"120,50\"\r\n\"centoventi/50\"\r\n"
+                                         "\"Circolo\"\r\n\"\"\r\n\"Quota\"\r\n\"2027\"\r\n"
+                                         "\"Rossi\"\r\n\"Anna\"\r\n\"Via Po 1\"\r\n"
+                                         "\"10100\"\r\n\"  Torino \"\r\n")
+                                  << QStringLiteral("12345678") << QStringLiteral("Torino");
+        QTest::newRow("di un altro programma")
+            << QByteArray("12345678,120,50\nA\nB\nC\nD\nE\nF\nG\nH\nAsti\n")
+            << QStringLiteral("12345678") << QStringLiteral("Asti");
+        QTest::newRow("undici valori")
+            << QByteArray("\"1\"\r\n").repeated(11) << QStringLiteral("1") << QString();
+        QTest::newRow("mancante") << QByteArray("<assente>") << QString() << QString();
+    }
+    void fileDallaRigaDiComando() {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, conto);
+        QFETCH(QString, localita);
+        const QString bollettino = m_dir->filePath(QStringLiteral("socio .trv"));
+        if (contenuto != "<assente>")
+            scrivi(bollettino, contenuto);
+
+        QVERIFY(avvia(bollettino));
+        QCOMPARE(m_d.testi(), QStringList{});
+        QCOMPARE(m_d.richiesteFile, 0);
+        const QStringList dallaRiga = statoBollettino(*m_mdi);
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), conto);
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::localita), localita);
+        QCOMPARE(dallaRiga.mid(NUM_CAMPI + 1),
+                 (QStringList{bollettino, QStringLiteral("socio .trv")}));
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        QCOMPARE(QApplication::focusWidget(), frmINF(*m_mdi)->Text6);
+
+        // The same file through the menu's dialog, in a new run.
+        m_mdi.reset();
+        QVERIFY(avvia());
+        m_d.fileDaAprire = {bollettino};
+        azioneMenu(*m_mdi, "mnufcarica")->trigger();
+        QCOMPARE(statoBollettino(*m_mdi), dallaRiga);
+    }
+
+    // The copies' two ends alone: one listens on a data folder, a later start hands it a path
+    // (or none) and learns that it was taken; with nobody listening it learns that at once.
+    void consegnaTraDueCopie() {
+        const QString cartella = m_dir->path();
+        QVERIFY(!consegnaAllaCopiaAperta(cartella, QStringLiteral("/x.trv")));
+        PresaCopia presa;
+        QVERIFY(presa.ascolta(cartella));
+        QSignalSpy ricevuti(&presa, &PresaCopia::fileRicevuto);
+        const QString file = QStringLiteral("/home/anna/quota società, 2027.trv");
+        QVERIFY(consegnaAllaCopiaAperta(cartella, file));
+        QVERIFY(consegnaAllaCopiaAperta(cartella, QString()));
+        QCOMPARE(ricevuti.size(), 2);
+        QCOMPARE(ricevuti[0][0].toString(), file);
+        QCOMPARE(ricevuti[1][0].toString(), QString());
+
+        // Another folder has a socket of its own; the same folder through a link has the same.
+        QTemporaryDir altra;
+        QVERIFY(!consegnaAllaCopiaAperta(altra.path(), file));
+        const QString collegamento = altra.filePath(QStringLiteral("collegamento"));
+        QVERIFY(QFile::link(cartella, collegamento));
+        QCOMPARE(nomePresa(collegamento), nomePresa(cartella));
+        QVERIFY(consegnaAllaCopiaAperta(collegamento, file));
+        QVERIFY(nomePresa(cartella).size() < 100); // a socket's path has room for 107 bytes
+    }
+
+    // Two files opened together from the file manager start two copies at once: the one that
+    // finds the lock taken waits a moment for the other to listen, and hands its file over.
+    void consegnaMentreLaPrimaParte() {
+        const QString cartella = m_dir->path();
+        std::atomic<int> consegnato = -1;
+        std::unique_ptr<QThread> seconda(QThread::create([&consegnato, cartella] {
+            consegnato = consegnaAllaCopiaAperta(cartella, QStringLiteral("/b.trv"));
+        }));
+        seconda->start();
+        QTest::qWait(300);
+        PresaCopia presa;
+        QSignalSpy ricevuti(&presa, &PresaCopia::fileRicevuto);
+        QVERIFY(presa.ascolta(cartella));
+        QTRY_COMPARE(ricevuti.size(), 1);
+        QCOMPARE(ricevuti[0][0].toString(), QStringLiteral("/b.trv"));
+        QVERIFY(seconda->wait(5000));
+        QCOMPARE(consegnato.load(), 1);
+    }
+
+    // A copy that crashed left its socket behind: nobody answers there, and the next copy that
+    // holds the lock listens in its place.
+    void presaAbbandonataRipresa() {
+        const QByteArray nome = QFile::encodeName(nomePresa(m_dir->path()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un indirizzo{};
+        indirizzo.sun_family = AF_UNIX;
+        std::memcpy(indirizzo.sun_path, nome.constData(), size_t(nome.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+        ::close(fd); // never listened, never removed: what a kill leaves
+        QVERIFY(QFileInfo::exists(QFile::decodeName(nome)));
+        QVERIFY(!consegnaAllaCopiaAperta(m_dir->path(), QString(), 1000));
+
+        QVERIFY(avvia());
+        QVERIFY(consegnaAllaCopiaAperta(m_dir->path(), QString()));
+    }
+
+    // A second start on the same data folder: the first window comes out of the task bar with
+    // the second one's file loaded, and the second ends without a word or a window.
+    void secondaCopiaConsegna() {
+        QVERIFY(avvia());
+        m_mdi->showMinimized();
+        QTRY_VERIFY(m_mdi->isMinimized());
+        const QString bollettino = m_dir->filePath(QStringLiteral("secondo.trv"));
+        scrivi(bollettino, QByteArray("\"424242\"\r\n").repeated(12));
+
+        DialoghiProva d2;
+        FrmMDI seconda(d2, d2.comandiStampa());
+        QVERIFY(!seconda.avvia(bollettino));
+        QVERIFY(seconda.consegnato());
+        QVERIFY(!seconda.isVisible());
+        QVERIFY(d2.messaggi.isEmpty());
+        QVERIFY(m_d.messaggi.isEmpty());
+        QVERIFY(!m_mdi->isMinimized());
+        QVERIFY(m_mdi->isVisible());
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::localita), QStringLiteral("424242"));
+
+        // While a box of the program is open the slip stays as it is: the file loads once the
+        // box has closed, not under a command halfway through.
+        scrivi(bollettino, QByteArray("\"777\"\r\n").repeated(12));
+        QMessageBox domanda(QMessageBox::NoIcon, QStringLiteral("Conferma"), QStringLiteral("?"),
+                            QMessageBox::Yes | QMessageBox::No, m_mdi.get());
+        domanda.open();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &domanda);
+        DialoghiProva d4;
+        FrmMDI quarta(d4, d4.comandiStampa());
+        QVERIFY(!quarta.avvia(bollettino));
+        QVERIFY(quarta.consegnato());
+        QTest::qWait(500);
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
+        domanda.done(QMessageBox::No);
+        QTRY_COMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("777"));
+
+        // A start without a file only brings the window forward, the slip as it is.
+        DialoghiProva d3;
+        FrmMDI terza(d3, d3.comandiStampa());
+        QVERIFY(!terza.avvia());
+        QVERIFY(terza.consegnato());
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("777"));
     }
 
     // The lock file is there but no running copy can hold it (a folder, a file that cannot be
@@ -438,6 +615,14 @@ private slots:
         QVERIFY(prima->isWindow());
         QVERIFY(!prima->isModal());
         QVERIFY(prima->Command1->isDefault());
+        // The licence with its no-warranty line, where the data are, whose data they are.
+        QVERIFY(prima->Label3->text().contains(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(prima->Label3->text().contains(QStringLiteral("SENZA ALCUNA GARANZIA")));
+        QCOMPARE(prima->Label4->text(), QStringLiteral("Dati: ") + m_dir->path());
+        QCOMPARE(prima->Label4->toolTip(), m_dir->path());
+        QVERIFY(prima->Label5->text().startsWith(QStringLiteral("Contiene dati ISTAT")));
+        for (const QLabel* l : prima->findChildren<QLabel*>())
+            QVERIFY2(prima->rect().contains(l->geometry()), qPrintable(l->objectName()));
 
         // Asked again: the same window comes to the front.
         m_mdi->activateWindow();
@@ -524,6 +709,27 @@ private slots:
         QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("No"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Annulla"));
+
+        // The printer dialog's texts that Qt's catalogue lacks come from ours; Qt's own stay.
+        QPrinter stampante;
+        QPrintDialog dialogo(&stampante);
+        const auto testo = [&dialogo](const char* nome) {
+            QWidget* w = dialogo.findChild<QWidget*>(QString::fromLatin1(nome));
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                return b->text();
+            if (auto* g = qobject_cast<QGroupBox*>(w))
+                return g->title();
+            return QStringLiteral("<manca %1>").arg(QString::fromLatin1(nome));
+        };
+        QCOMPARE(testo("pagesRadioButton"), QStringLiteral("Pagine"));
+        QCOMPARE(testo("duplex"), QStringLiteral("Stampa fronte-retro"));
+        QCOMPARE(testo("noDuplex"), QStringLiteral("No"));
+        QCOMPARE(testo("duplexLong"), QStringLiteral("Rilegatura sul lato lungo"));
+        QCOMPARE(testo("duplexShort"), QStringLiteral("Rilegatura sul lato corto"));
+        QCOMPARE(testo("collate"), QStringLiteral("Fascicola")); // Qt's, as it was
+        // The printer's properties dialog is modal: its tab's text, as Qt asks for it.
+        QCOMPARE(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+                 QStringLiteral("Avanzate"));
     }
 };
 

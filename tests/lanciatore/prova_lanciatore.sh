@@ -17,10 +17,11 @@ esito() { # name, 0 = passed
     fi
 }
 
-# Runs the launcher on $1 as XDG_DATA_HOME; its output in $scratch/uscita.
+# Runs the launcher on $1 as XDG_DATA_HOME, with the arguments after it; its output in
+# $scratch/uscita.
 lancia() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$1" \
-        timeout 10 "$lanciatore" >"$scratch/uscita" 2>&1
+        timeout 10 "$lanciatore" "${@:2}" >"$scratch/uscita" 2>&1
 }
 modo() { stat -c %a "$1"; }
 una_riga() { [ "$(wc -l <"$scratch/uscita")" -eq 1 ] && grep -q "$1" "$scratch/uscita"; }
@@ -52,6 +53,28 @@ for tipo in fifo cartella; do
     esito "$tipo rifiutata" "$([ $codice -eq 1 ]; echo $?)"
     esito "$tipo nominata in una riga" "$(una_riga "$base/tarvessi/lista non è un file"; echo $?)"
     esito "$tipo lasciata com'era" "$([ -e "$base/tarvessi/lista" ] && [ ! -f "$base/tarvessi/lista" ]; echo $?)"
+done
+
+# Launchers started together on a new data folder (files opened together from the file manager)
+# all prepare it, none fails.
+base=$scratch/insieme
+for i in 1 2 3 4 5 6; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$base" \
+        timeout 10 "$lanciatore" >"$scratch/insieme$i" 2>&1 &
+done
+wait
+esito "insieme, nessun errore di copia" "$(! grep -l "impossibile copiare" "$scratch"/insieme[1-6] >/dev/null; echo $?)"
+esito "insieme, file copiati" "$(cmp -s "$condivisi/bollettino1.jpg" "$base/tarvessi/bollettino1.jpg"; echo $?)"
+esito "insieme, nessuna copia a metà" "$([ -z "$(ls -A "$base/tarvessi" | grep nuovo)" ]; echo $?)"
+
+# --help and --version answer without a screen, and make no data folder.
+for opzione in --version -h; do
+    base=$scratch/opzione$opzione
+    lancia "$base" "$opzione"
+    codice=$?
+    esito "$opzione riesce" "$([ $codice -eq 0 ]; echo $?)"
+    esito "$opzione risponde" "$(grep -q -e '^Tarvessi [0-9]' -e '^Utilizzo: tarvessi' "$scratch/uscita"; echo $?)"
+    esito "$opzione senza cartella dei dati" "$([ ! -e "$base" ]; echo $?)"
 done
 
 echo "$passati passed, $falliti failed"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// One window per data folder. The copy of the program that holds the data folder's lock also
+// listens on a local socket named after that folder; a later start on the same folder hands it
+// the slip file it was given (maybe none) and ends, and the running copy comes to the front and
+// loads the file.
+
+// The socket's path: in the user's runtime folder, "tarvessi-" and a hash of the data folder's
+// canonical path (a socket's path has room for about 100 bytes, a data folder's path has not).
+QString nomePresa(const QString& cartellaDati);
+
+// The running copy's end.
+class PresaCopia : public QObject {
+    Q_OBJECT
+public:
+    explicit PresaCopia(QObject* genitore = nullptr);
+
+    // Starts listening for later starts on `cartellaDati`. A socket left there by a copy that
+    // ended without removing it (a crash, a kill) is taken over: call this only while holding
+    // the folder's lock, which says that no other copy is running there.
+    bool ascolta(const QString& cartellaDati);
+
+signals:
+    // A later start handed over its file: an absolute path, or empty when it was given none.
+    void fileRicevuto(const QString& file);
+
+private:
+    QLocalServer* m_server;
+};
+
+// The later start's end: hands `file` to the copy running on `cartellaDati`. True when that
+// copy took it; false when none answered within `attesaMs`, or none listens there within a
+// second (the copy holding the lock crashed, or is an older version that only holds it).
+bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, int attesaMs = 5000);
