@@ -6,13 +6,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 // The later start sends the path's bytes and a NUL (no path holds one); the running copy
@@ -23,6 +29,66 @@ const QByteArray RISPOSTA = QByteArrayLiteral("ok");
 constexpr qsizetype MASSIMO_MESSAGGIO = 16 * 1024;
 constexpr int ATTESA_MESSAGGIO_MS = 5000;
 constexpr int ATTESA_PRESA_MS = 1000;
+
+// The socket address of `nome`; false when the path does not fit in one.
+bool indirizzo(const QString& nome, sockaddr_un& a) {
+    const QByteArray percorso = QFile::encodeName(nome);
+    a = {};
+    a.sun_family = AF_UNIX;
+    if (percorso.size() >= qsizetype(sizeof a.sun_path))
+        return false;
+    std::memcpy(a.sun_path, percorso.constData(), std::size_t(percorso.size()));
+    return true;
+}
+
+int nuovaPresa() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// One connection of a later start: reads its path up to the NUL, answers, and goes.
+class Connessione : public QObject {
+public:
+    Connessione(int presa, QObject* genitore, std::function<void(const QString&)> ricevuto)
+        : QObject(genitore), m_presa(presa), m_ricevuto(std::move(ricevuto)) {
+        auto* avviso = new QSocketNotifier(presa, QSocketNotifier::Read, this);
+        connect(avviso, &QSocketNotifier::activated, this, [this] { leggi(); });
+        // A sender that never finishes is dropped.
+        QTimer::singleShot(ATTESA_MESSAGGIO_MS, this, &QObject::deleteLater);
+    }
+    ~Connessione() override { ::close(m_presa); }
+
+private:
+    void leggi() {
+        char pezzo[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_presa, pezzo, sizeof pezzo);
+            if (n > 0) {
+                m_ricevuto_ += QByteArray(pezzo, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            deleteLater(); // closed by the sender, or failed
+            return;
+        }
+        const qsizetype fine = m_ricevuto_.indexOf(FINE_FILE);
+        if (fine < 0) {
+            if (m_ricevuto_.size() > MASSIMO_MESSAGGIO)
+                deleteLater();
+            return;
+        }
+        const QString file = QFile::decodeName(m_ricevuto_.left(fine));
+        (void)!::send(m_presa, RISPOSTA.constData(), std::size_t(RISPOSTA.size()), MSG_NOSIGNAL);
+        deleteLater();
+        m_ricevuto(file);
+    }
+
+    int m_presa;
+    QByteArray m_ricevuto_;
+    std::function<void(const QString&)> m_ricevuto;
+};
 } // namespace
 
 QString nomePresa(const QString& cartellaDati) {
@@ -39,69 +105,104 @@ QString nomePresa(const QString& cartellaDati) {
     return cartella.isEmpty() ? nome : cartella + QLatin1Char('/') + nome;
 }
 
-PresaCopia::PresaCopia(QObject* genitore) : QObject(genitore), m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            // A sender that never finishes is dropped.
-            QTimer::singleShot(ATTESA_MESSAGGIO_MS, s, [s] { s->abort(); });
-            auto ricevuto = std::make_shared<QByteArray>();
-            connect(s, &QLocalSocket::readyRead, this, [this, s, ricevuto] {
-                *ricevuto += s->readAll();
-                const qsizetype fine = ricevuto->indexOf(FINE_FILE);
-                if (fine < 0) {
-                    if (ricevuto->size() > MASSIMO_MESSAGGIO)
-                        s->abort();
-                    return;
-                }
-                const QString file = QFile::decodeName(ricevuto->left(fine));
-                ricevuto->clear();
-                s->write(RISPOSTA);
-                s->disconnectFromServer(); // once the answer has gone
-                emit fileRicevuto(file);
-            });
-        }
-    });
+PresaCopia::PresaCopia(QObject* genitore) : QObject(genitore) {}
+
+PresaCopia::~PresaCopia() {
+    if (m_presa < 0)
+        return;
+    ::close(m_presa);
+    ::unlink(QFile::encodeName(m_nome).constData());
 }
 
 bool PresaCopia::ascolta(const QString& cartellaDati) {
-    const QString nome = nomePresa(cartellaDati);
-    QLocalServer::removeServer(nome);
-    return m_server->listen(nome);
+    m_nome = nomePresa(cartellaDati);
+    sockaddr_un a;
+    if (!indirizzo(m_nome, a))
+        return false;
+    // A socket left by a copy that ended without removing it: ours now, we hold the lock.
+    ::unlink(a.sun_path);
+    m_presa = nuovaPresa();
+    if (m_presa < 0)
+        return false;
+    if (::bind(m_presa, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+        ::chmod(a.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(m_presa, 8) != 0) {
+        ::close(m_presa);
+        m_presa = -1;
+        return false;
+    }
+    m_avviso = new QSocketNotifier(m_presa, QSocketNotifier::Read, this);
+    connect(m_avviso, &QSocketNotifier::activated, this, [this] { accetta(); });
+    return true;
+}
+
+void PresaCopia::accetta() {
+    for (;;) {
+        const int c = ::accept4(m_presa, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (c < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        new Connessione(c, this, [this](const QString& file) { emit fileRicevuto(file); });
+    }
 }
 
 bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, int attesaMs) {
     const QDeadlineTimer scadenza(attesaMs);
+    sockaddr_un a;
+    if (!indirizzo(nomePresa(cartellaDati), a))
+        return false;
     // The copy holding the lock may have taken it a moment ago and not be listening yet (two
     // files opened together from the file manager start two copies at once): it is given a
     // moment more before the lock is put down to a copy that will not answer.
     const QDeadlineTimer finePresa(std::min(attesaMs, ATTESA_PRESA_MS));
-    QLocalSocket presa;
+    int presa = -1;
     for (;;) {
-        presa.connectToServer(nomePresa(cartellaDati));
-        if (presa.waitForConnected(int(std::max<qint64>(finePresa.remainingTime(), 0))))
+        presa = nuovaPresa();
+        if (presa < 0)
+            return false;
+        if (::connect(presa, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
             break;
+        ::close(presa);
+        presa = -1;
         if (finePresa.hasExpired())
             return false;
         QThread::msleep(50);
     }
-    presa.write(QFile::encodeName(file) + FINE_FILE);
-    presa.flush();
-    // The answer is awaited in an event loop rather than in waitForReadyRead: the copy that
-    // answers may live in this same thread (two windows of one test program).
+    const std::unique_ptr<int, void (*)(int*)> chiudi(&presa, [](int* p) { ::close(*p); });
+
+    // The path and its NUL, then the answer, each awaited in an event loop rather than by
+    // blocking: the copy that answers may live in this same thread (two windows of one test
+    // program).
+    const QByteArray messaggio = QFile::encodeName(file) + FINE_FILE;
+    qsizetype inviati = 0;
     QByteArray risposta;
+    const auto attendi = [&](QSocketNotifier::Type tipo) {
+        QEventLoop attesa;
+        QSocketNotifier avviso(presa, tipo);
+        QObject::connect(&avviso, &QSocketNotifier::activated, &attesa, &QEventLoop::quit);
+        QTimer::singleShot(scadenza.remainingTime(), &attesa, &QEventLoop::quit);
+        attesa.exec();
+    };
+    while (inviati < messaggio.size() && !scadenza.hasExpired()) {
+        const ssize_t n = ::send(presa, messaggio.constData() + inviati,
+                                 std::size_t(messaggio.size() - inviati), MSG_NOSIGNAL);
+        if (n > 0)
+            inviati += n;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            attendi(QSocketNotifier::Write);
+        else if (!(n < 0 && errno == EINTR))
+            return false;
+    }
     while (risposta.size() < RISPOSTA.size() && !scadenza.hasExpired()) {
-        if (presa.bytesAvailable() == 0) {
-            if (presa.state() != QLocalSocket::ConnectedState)
-                break;
-            QEventLoop attesa;
-            QTimer::singleShot(scadenza.remainingTime(), &attesa, &QEventLoop::quit);
-            QObject::connect(&presa, &QLocalSocket::readyRead, &attesa, &QEventLoop::quit);
-            QObject::connect(&presa, &QLocalSocket::disconnected, &attesa, &QEventLoop::quit);
-            attesa.exec();
-        }
-        risposta += presa.readAll();
+        char pezzo[16];
+        const ssize_t n = ::read(presa, pezzo, sizeof pezzo);
+        if (n > 0)
+            risposta += QByteArray(pezzo, n);
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            attendi(QSocketNotifier::Read);
+        else if (!(n < 0 && errno == EINTR))
+            break; // closed before answering
     }
     return risposta.startsWith(RISPOSTA);
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One window per data folder. The copy of the program that holds the data folder's lock also
 // listens on a local socket named after that folder; a later start on the same folder hands it
@@ -14,11 +14,13 @@ class QLocalServer;
 // canonical path (a socket's path has room for about 100 bytes, a data folder's path has not).
 QString nomePresa(const QString& cartellaDati);
 
-// The running copy's end.
+// The running copy's end: a Unix-domain socket of the system's, watched by the event loop (Qt
+// Network is not loaded for it: every start-up would pay for it).
 class PresaCopia : public QObject {
     Q_OBJECT
 public:
     explicit PresaCopia(QObject* genitore = nullptr);
+    ~PresaCopia() override;
 
     // Starts listening for later starts on `cartellaDati`. A socket left there by a copy that
     // ended without removing it (a crash, a kill) is taken over: call this only while holding
@@ -30,7 +32,11 @@ signals:
     void fileRicevuto(const QString& file);
 
 private:
-    QLocalServer* m_server;
+    void accetta();
+
+    int m_presa = -1;
+    QString m_nome;
+    QSocketNotifier* m_avviso = nullptr;
 };
 
 // The later start's end: hands `file` to the copy running on `cartellaDati`. True when that
