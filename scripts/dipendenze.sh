@@ -10,7 +10,7 @@ source "$(dirname "$0")/passi.sh"
 programma=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    libcups2-dev fonts-liberation libquazip1-qt6-dev
+    libcups2-dev fonts-liberation libquazip1-qt6-dev qpdf
 )
 prove=(
     xvfb xauth imagemagick xdotool poppler-utils cups printer-driver-cups-pdf
