@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -334,6 +335,12 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
                              const std::function<bool(int, int)>& avanzamento,
                              QStringList& scritti) {
     scritti.clear();
+    // Said before the batch is written, which for a long sheet takes a while.
+    const QString programma = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (programma.isEmpty())
+        return {EsitoStampa::errore,
+                QStringLiteral("Per scrivere un PDF per ogni riga serve il programma qpdf, che non "
+                               "è installato (pacchetto \"qpdf\").")};
     const QDir dir(cartella);
     // Everything is made in a hidden folder inside the chosen one, so that each file is put in
     // place with a rename on the same disk; whatever is left in it goes with it.
@@ -355,12 +362,11 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
     }
     QProcess qpdf;
     qpdf.setWorkingDirectory(lavoro.path()); // qpdf sees only our own names, never the folder's
-    qpdf.start(QStringLiteral("qpdf"),
+    qpdf.start(programma,
                {QStringLiteral("--split-pages"), lotto, QStringLiteral("pagina-%d.pdf")});
     if (!qpdf.waitForStarted())
         return {EsitoStampa::errore,
-                QStringLiteral("Per scrivere un PDF per ogni riga serve il programma qpdf, "
-                               "che non è stato possibile avviare: %1")
+                QStringLiteral("Non è stato possibile avviare il programma qpdf: %1")
                     .arg(qpdf.errorString())};
     qpdf.waitForFinished(-1);
     const int totale = int(pagine.size());

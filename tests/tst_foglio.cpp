@@ -564,17 +564,18 @@ private slots:
     void pdfPerRigaSenzaQpdf_data() {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("messaggio");
+        const QString nonDiviso = "Il programma qpdf non è riuscito a dividere i bollettini in un "
+                                  "file per ogni riga.";
         QTest::newRow("mancante") << QByteArray()
-                                  << "Per scrivere un PDF per ogni riga serve il "
-                                     "programma qpdf, che non è stato possibile "
-                                     "avviare";
-        QTest::newRow("errore") << QByteArray("echo 'qpdf: disco pieno' >&2\nexit 2\n")
-                                << "Il programma qpdf non è riuscito a dividere i bollettini in un "
-                                   "file per ogni riga.\nqpdf: disco pieno";
+                                  << "Per scrivere un PDF per ogni riga serve il programma qpdf, "
+                                     "che non è installato (pacchetto \"qpdf\").";
+        QTest::newRow("non avviabile") << QByteArray("#!/nessuna/shell\n")
+                                       << "Non è stato possibile avviare il programma qpdf: ";
+        QTest::newRow("errore") << QByteArray("#!/bin/sh\necho 'qpdf: disco pieno' >&2\nexit 2\n")
+                                << nonDiviso + "\nqpdf: disco pieno";
         // Pages written, but fewer than the slips, and no complaint.
         QTest::newRow("pagine mancanti")
-            << QByteArray("cp bollettini.pdf pagina-1.pdf\nexit 0\n")
-            << "Il programma qpdf non è riuscito a dividere i bollettini in un file per ogni riga.";
+            << QByteArray("#!/bin/sh\ncp bollettini.pdf pagina-1.pdf\nexit 0\n") << nonDiviso;
     }
     void pdfPerRigaSenzaQpdf() {
         QFETCH(QByteArray, script);
@@ -590,7 +591,7 @@ private slots:
         if (!script.isEmpty()) {
             QFile f(programmi.filePath("qpdf"));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\n" + script);
+            f.write(script);
             f.close();
             QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         }
