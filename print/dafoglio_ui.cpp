@@ -368,8 +368,17 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
         return {EsitoStampa::errore,
                 QStringLiteral("Non è stato possibile avviare il programma qpdf: %1")
                     .arg(qpdf.errorString())};
-    qpdf.waitForFinished(-1);
     const int totale = int(pagine.size());
+    // A long batch takes qpdf a while: the window is kept alive meanwhile and Annulla stops it.
+    while (!qpdf.waitForFinished(100)) {
+        if (qpdf.state() == QProcess::NotRunning)
+            break; // how it ended is judged below
+        if (avanzamento && !avanzamento(totale, totale)) {
+            qpdf.kill();
+            qpdf.waitForFinished(-1);
+            return {EsitoStampa::annullato, {}};
+        }
+    }
     // qpdf pads the page numbers with zeros: the names sort in the order of the pages.
     const QStringList parti =
         QDir(lavoro.path()).entryList({QStringLiteral("pagina-*.pdf")}, QDir::Files, QDir::Name);

@@ -564,22 +564,31 @@ private slots:
     void pdfPerRigaSenzaQpdf_data() {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<EsitoStampa::Tipo>("tipo");
         const QString nonDiviso = "Il programma qpdf non è riuscito a dividere i bollettini in un "
                                   "file per ogni riga.";
         QTest::newRow("mancante") << QByteArray()
                                   << "Per scrivere un PDF per ogni riga serve il programma qpdf, "
-                                     "che non è installato (pacchetto \"qpdf\").";
-        QTest::newRow("non avviabile") << QByteArray("#!/nessuna/shell\n")
-                                       << "Non è stato possibile avviare il programma qpdf: ";
+                                     "che non è installato (pacchetto \"qpdf\")."
+                                  << EsitoStampa::errore;
+        QTest::newRow("non avviabile")
+            << QByteArray("#!/nessuna/shell\n")
+            << "Non è stato possibile avviare il programma qpdf: " << EsitoStampa::errore;
         QTest::newRow("errore") << QByteArray("#!/bin/sh\necho 'qpdf: disco pieno' >&2\nexit 2\n")
-                                << nonDiviso + "\nqpdf: disco pieno";
+                                << nonDiviso + "\nqpdf: disco pieno" << EsitoStampa::errore;
         // Pages written, but fewer than the slips, and no complaint.
         QTest::newRow("pagine mancanti")
-            << QByteArray("#!/bin/sh\ncp bollettini.pdf pagina-1.pdf\nexit 0\n") << nonDiviso;
+            << QByteArray("#!/bin/sh\n/bin/cp bollettini.pdf pagina-1.pdf\nexit 0\n") << nonDiviso
+            << EsitoStampa::errore;
+        // Annulla while qpdf is at work: it is stopped, not waited for.
+        QTest::newRow("annullato")
+            << QByteArray("#!/bin/sh\n/bin/touch in-corso\nexec /bin/sleep 60\n") << QString()
+            << EsitoStampa::annullato;
     }
     void pdfPerRigaSenzaQpdf() {
         QFETCH(QByteArray, script);
         QFETCH(QString, messaggio);
+        QFETCH(EsitoStampa::Tipo, tipo);
         CartellaDati dati;
         for (const char* nome : {"bollettino1.jpg", "bollettino3.jpg"})
             QVERIFY(QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
@@ -608,9 +617,20 @@ private slots:
         }
         QPrinter stampante(QPrinter::HighResolution);
         QStringList scritti;
-        const EsitoStampa e = scriviPdfPerRiga(stampante, impaginazioneUnaRicevuta(),
-                                               piano.versamenti(), cartella.path(), {}, scritti);
-        QCOMPARE(e.tipo, EsitoStampa::errore);
+        // Annulla once qpdf is at work (the stand-in says so with a file).
+        const auto avanzamento = [&](int, int) {
+            const QStringList lavoro =
+                QDir(cartella.path()).entryList({".tarvessi-*"}, QDir::Dirs | QDir::Hidden);
+            return lavoro.isEmpty() ||
+                   !QFileInfo::exists(cartella.filePath(lavoro[0] + "/in-corso"));
+        };
+        QElapsedTimer tempo;
+        tempo.start();
+        const EsitoStampa e =
+            scriviPdfPerRiga(stampante, impaginazioneUnaRicevuta(), piano.versamenti(),
+                             cartella.path(), avanzamento, scritti);
+        QVERIFY(tempo.elapsed() < 30000);
+        QCOMPARE(e.tipo, tipo);
         QVERIFY2(e.messaggio.startsWith(messaggio), qPrintable(e.messaggio));
         QCOMPARE(QDir(cartella.path())
                      .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
