@@ -20,9 +20,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -332,40 +335,68 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
                              const std::function<bool(int, int)>& avanzamento,
                              QStringList& scritti) {
     scritti.clear();
-    for (const Versamento& v : pagine)
-        if (Esito e = controllaConto(v[Campo::conto]); !e)
-            return {EsitoStampa::contoRifiutato, e.motivo};
-    if (pagine.empty())
-        return {EsitoStampa::errore, NESSUN_BOLLETTINO};
+    // Said before the batch is written, which for a long sheet takes a while.
+    const QString programma = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (programma.isEmpty())
+        return {EsitoStampa::errore,
+                QStringLiteral("Per scrivere un PDF per ogni riga serve il programma qpdf, che non "
+                               "è installato (pacchetto \"qpdf\").")};
     const QDir dir(cartella);
-    const QStringList nomi = nomiPdf(pagine);
+    // Everything is made in a hidden folder inside the chosen one, so that each file is put in
+    // place with a rename on the same disk; whatever is left in it goes with it.
+    QTemporaryDir lavoro(dir.filePath(QStringLiteral(".tarvessi-XXXXXX")));
+    if (!lavoro.isValid())
+        return {EsitoStampa::errore,
+                QStringLiteral("Non è possibile scrivere nella cartella \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(cartella), lavoro.errorString())};
+    // The batch is written as one PDF, as "Salva in un PDF…" does, and then cut into pages by
+    // qpdf: each page keeps the slip picture as the stream already compressed, where a PDF
+    // written anew for each slip would compress the whole picture again every time.
+    const QString lotto = QStringLiteral("bollettini.pdf");
+    {
+        StampanteQt pagina(stampante, QStringLiteral("Bollettino"), lavoro.filePath(lotto));
+        const EsitoStampa e =
+            stampaPerVersamenti(pagina, imp, pagine, impostazioniStampa::modulo(imp), avanzamento);
+        if (e.tipo != EsitoStampa::stampato)
+            return e;
+    }
+    QProcess qpdf;
+    qpdf.setWorkingDirectory(lavoro.path()); // qpdf sees only our own names, never the folder's
+    qpdf.start(programma,
+               {QStringLiteral("--split-pages"), lotto, QStringLiteral("pagina-%d.pdf")});
+    if (!qpdf.waitForStarted())
+        return {EsitoStampa::errore,
+                QStringLiteral("Non è stato possibile avviare il programma qpdf: %1")
+                    .arg(qpdf.errorString())};
     const int totale = int(pagine.size());
-    const Modulo modulo = impostazioniStampa::modulo(imp);
-    // Each file under a hidden name of its own until all are whole.
-    QStringList aParte;
-    for (int i = 0; i < totale; ++i) {
-        if (avanzamento && !avanzamento(i, totale)) {
-            togli(aParte);
+    // A long batch takes qpdf a while: the window is kept alive meanwhile and Annulla stops it.
+    while (!qpdf.waitForFinished(100)) {
+        if (qpdf.state() == QProcess::NotRunning)
+            break; // how it ended is judged below
+        if (avanzamento && !avanzamento(totale, totale)) {
+            qpdf.kill();
+            qpdf.waitForFinished(-1);
             return {EsitoStampa::annullato, {}};
         }
-        const QString provvisorio = dir.filePath(QStringLiteral(".%1.tarvessi-nuovo").arg(nomi[i]));
-        StampanteQt pagina(stampante, QFileInfo(nomi[i]).completeBaseName(), provvisorio);
-        const EsitoStampa e = stampaBollettino(pagina, imp, pagine[std::size_t(i)], modulo);
-        if (e.tipo != EsitoStampa::stampato) {
-            togli(aParte);
-            return e;
-        }
-        aParte << provvisorio;
     }
-    if (avanzamento && !avanzamento(totale, totale)) {
-        togli(aParte);
+    // qpdf pads the page numbers with zeros: the names sort in the order of the pages.
+    const QStringList parti =
+        QDir(lavoro.path()).entryList({QStringLiteral("pagina-*.pdf")}, QDir::Files, QDir::Name);
+    if (qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0 ||
+        parti.size() != totale) {
+        const QString detto = QString::fromLocal8Bit(qpdf.readAllStandardError()).trimmed();
+        return {EsitoStampa::errore,
+                QStringLiteral("Il programma qpdf non è riuscito a dividere i bollettini in un "
+                               "file per ogni riga.") +
+                    (detto.isEmpty() ? QString() : u'\n' + detto)};
+    }
+    if (avanzamento && !avanzamento(totale, totale))
         return {EsitoStampa::annullato, {}};
-    }
+    const QStringList nomi = nomiPdf(pagine);
     for (int i = 0; i < totale; ++i) {
         const QString file = dir.filePath(nomi[i]);
-        if (Esito e = rinomina(aParte[i], file); !e) {
+        if (Esito e = rinomina(lavoro.filePath(parti[i]), file); !e) {
             // What this batch already put in place goes too.
-            togli(aParte.mid(i));
             togli(scritti);
             scritti.clear();
             return {EsitoStampa::errore, e.motivo};

@@ -53,9 +53,10 @@ private:
     SceltaStampante& m_scelta;
 };
 
-// Writes one PDF per slip into `cartella`, named by nomiPdf, on the paper of `stampante`. Each
-// file is written aside first and all of them are put in place only once every one is whole:
-// a failure or a stop leaves the folder as it was. `scritti` are the files put in place.
+// Writes one PDF per slip into `cartella`, named by nomiPdf, on the paper of `stampante`: the
+// batch as one PDF, cut into its pages by the qpdf program. The files are made aside first and
+// all of them are put in place only once every one is whole: a failure, a stop or a missing
+// qpdf leaves the folder as it was. `scritti` are the files put in place.
 struct EsitoStampa;
 EsitoStampa scriviPdfPerRiga(class QPrinter& stampante, const struct Impaginazione& imp,
                              const std::vector<Versamento>& pagine, const QString& cartella,

@@ -11,7 +11,7 @@ source "$(dirname "$0")/passi.sh"
 programma=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools libgl-dev
-    libcups2-dev fonts-liberation libquazip1-qt6-dev
+    libcups2-dev fonts-liberation libquazip1-qt6-dev qpdf
 )
 prove=(
     xvfb xauth imagemagick xdotool poppler-utils cups printer-driver-cups-pdf

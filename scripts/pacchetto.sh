@@ -65,7 +65,7 @@ done
 
 passo "controllo delle dipendenze del pacchetto"
 dipendenze=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcups2 libc6 fonts-liberation qt6-translations-l10n; do
+for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcups2 libc6 fonts-liberation qt6-translations-l10n qpdf libquazip1-qt6-1; do
     [[ ", $dipendenze," == *", $d"[\ ,]* ]] || fallisci "manca la dipendenza $d in: $dipendenze"
 done
 

@@ -509,7 +509,8 @@ private slots:
             stampante, impaginazioneUnaRicevuta(), piano.versamenti(), cartella.path(),
             [](int fatte, int) { return fatte < 3; }, scritti);
         QCOMPARE(e.tipo, EsitoStampa::annullato);
-        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(cartella.path())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Rossi Mario.pdf"});
         QCOMPARE(leggi(esistente), QByteArray("vecchio"));
         QVERIFY(scritti.isEmpty());
@@ -520,7 +521,10 @@ private slots:
         const QStringList attesi = {"Bianchi Anna.pdf",     "D'Angelo Chiara.pdf",
                                     "Esposito Niccolò.pdf", "Marino Sofia.pdf",
                                     "Romano Giulia.pdf",    "Rossi Mario.pdf"};
-        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), attesi);
+        QCOMPARE(QDir(cartella.path())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDir::Name),
+                 attesi);
         QCOMPARE(scritti.size(), 6);
         for (std::size_t i = 0; i < piano.bollettini.size(); ++i) {
             const Versamento& v = piano.bollettini[i].versamento;
@@ -533,6 +537,106 @@ private slots:
             QVERIFY2(testo.contains("CIRCOLO CULTURALE IL PONTE"), qPrintable(testo));
         }
         QVERIFY(testoPdf(cartella.filePath("Esposito Niccolò.pdf")).contains("quindici/50"));
+
+        // Each file holds the slip picture once, as a PDF of that slip alone does, not the
+        // picture of every page of the batch.
+        QTemporaryDir altrove;
+        const QString solo = altrove.filePath("solo.pdf");
+        {
+            StampanteQt pagina(stampante, "solo", solo);
+            QCOMPARE(stampaBollettino(pagina, impaginazioneUnaRicevuta(),
+                                      piano.bollettini[0].versamento, {})
+                         .tipo,
+                     EsitoStampa::stampato);
+        }
+        const qint64 misura = QFileInfo(solo).size();
+        QVERIFY(misura > 0);
+        for (const QString& f : scritti)
+            QVERIFY2(QFileInfo(f).size() < misura * 5 / 4,
+                     qPrintable(QStringLiteral("%1: %2 byte, un bollettino solo %3")
+                                    .arg(f)
+                                    .arg(QFileInfo(f).size())
+                                    .arg(misura)));
+    }
+
+    // qpdf, which cuts the batch into its pages, missing or failing: the reason is said and
+    // the folder is left as it was, the file that was there included.
+    void pdfPerRigaSenzaQpdf_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<EsitoStampa::Tipo>("tipo");
+        const QString nonDiviso = "Il programma qpdf non è riuscito a dividere i bollettini in un "
+                                  "file per ogni riga.";
+        QTest::newRow("mancante") << QByteArray()
+                                  << "Per scrivere un PDF per ogni riga serve il programma qpdf, "
+                                     "che non è installato (pacchetto \"qpdf\")."
+                                  << EsitoStampa::errore;
+        QTest::newRow("non avviabile")
+            << QByteArray("#!/nessuna/shell\n")
+            << "Non è stato possibile avviare il programma qpdf: " << EsitoStampa::errore;
+        QTest::newRow("errore") << QByteArray("#!/bin/sh\necho 'qpdf: disco pieno' >&2\nexit 2\n")
+                                << nonDiviso + "\nqpdf: disco pieno" << EsitoStampa::errore;
+        // Pages written, but fewer than the slips, and no complaint.
+        QTest::newRow("pagine mancanti")
+            << QByteArray("#!/bin/sh\n/bin/cp bollettini.pdf pagina-1.pdf\nexit 0\n") << nonDiviso
+            << EsitoStampa::errore;
+        // Annulla while qpdf is at work: it is stopped, not waited for.
+        QTest::newRow("annullato")
+            << QByteArray("#!/bin/sh\n/bin/touch in-corso\nexec /bin/sleep 60\n") << QString()
+            << EsitoStampa::annullato;
+    }
+    void pdfPerRigaSenzaQpdf() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, messaggio);
+        QFETCH(EsitoStampa::Tipo, tipo);
+        CartellaDati dati;
+        for (const char* nome : {"bollettino1.jpg", "bollettino3.jpg"})
+            QVERIFY(QFile::copy(QStringLiteral(TARVESSI_DATA_DIR "/") + QLatin1String(nome),
+                                dati.path() + u'/' + QLatin1String(nome)));
+        PianoFoglio piano;
+        QVERIFY(preparaFoglio(leggi(fixture("soci.ods")), "soci.ods", modulo(), piano));
+        // A PATH with only our stand-in for qpdf, or nothing at all.
+        QTemporaryDir programmi;
+        if (!script.isEmpty()) {
+            QFile f(programmi.filePath("qpdf"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script);
+            f.close();
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray percorso = qgetenv("PATH");
+        qputenv("PATH", programmi.path().toLocal8Bit());
+        const auto rimetti = qScopeGuard([&] { qputenv("PATH", percorso); });
+
+        QTemporaryDir cartella;
+        const QString esistente = cartella.filePath("Rossi Mario.pdf");
+        {
+            QFile f(esistente);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("vecchio");
+        }
+        QPrinter stampante(QPrinter::HighResolution);
+        QStringList scritti;
+        // Annulla once qpdf is at work (the stand-in says so with a file).
+        const auto avanzamento = [&](int, int) {
+            const QStringList lavoro =
+                QDir(cartella.path()).entryList({".tarvessi-*"}, QDir::Dirs | QDir::Hidden);
+            return lavoro.isEmpty() ||
+                   !QFileInfo::exists(cartella.filePath(lavoro[0] + "/in-corso"));
+        };
+        QElapsedTimer tempo;
+        tempo.start();
+        const EsitoStampa e =
+            scriviPdfPerRiga(stampante, impaginazioneUnaRicevuta(), piano.versamenti(),
+                             cartella.path(), avanzamento, scritti);
+        QVERIFY(tempo.elapsed() < 30000);
+        QCOMPARE(e.tipo, tipo);
+        QVERIFY2(e.messaggio.startsWith(messaggio), qPrintable(e.messaggio));
+        QCOMPARE(QDir(cartella.path())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Rossi Mario.pdf"});
+        QCOMPARE(leggi(esistente), QByteArray("vecchio"));
+        QVERIFY(scritti.isEmpty());
     }
 
     // One PDF of the whole batch: stopped part-way, no file at all.
