@@ -2,8 +2,9 @@
 // run in a process of its own (after one page to warm it up) so that its peak memory is its own.
 // Reports the time of the whole batch, what each page after the first costs, the peak resident
 // memory and the file's size. Exit status 1 when 1000 pages take more than 50 MB above one page, or
-// when the file does not hold the slip picture once (1000 pages more than 10 times the size of
-// one).
+// when the file does not hold the slip picture once: with the picture on every page 1000 pages
+// would be about 1000 times one page; with it once, one page and 1000 pages of text (about 2 KB
+// each, some 18 times one page). The limit is 100 times.
 //
 //   bench_perogni            runs the three batches and prints the table
 //   bench_perogni <pages>    one batch (the child process)
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
         std::printf("%6d  %10.0f  %29.2f  %10.1f  %9.3f\n", n, m.ms,
                     n > 1 ? (m.ms - uno.ms) / (n - 1) : 0.0, m.piccoMB, m.fileMB);
     const bool memoria = mille.piccoMB <= uno.piccoMB + 50;
-    const bool figuraUnaVolta = mille.fileMB <= 10 * uno.fileMB;
+    const bool figuraUnaVolta = mille.fileMB <= 100 * uno.fileMB;
     std::printf("picco di 1000 pagine %+.1f MB rispetto a una; file di 1000 pagine %.1f volte "
                 "quello di una\n",
                 mille.piccoMB - uno.piccoMB, mille.fileMB / uno.fileMB);
