@@ -10,6 +10,7 @@
 #include "print/dafoglio_ui.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
+#include "storage/foglio.h"
 #include "storage/percorsi.h"
 
 #include <QApplication>
@@ -150,9 +151,10 @@ std::vector<Versamento> pagine(int n) {
 int caso(const QString& nome, const QString& cartella) {
     QByteArray file;
     std::vector<Versamento> lotto;
-    if (nome == QLatin1String("xlsx"))
+    const bool soloLettura = nome.endsWith(QLatin1String("-lettura"));
+    if (nome.startsWith(QLatin1String("xlsx")))
         file = xlsx(RIGHE_FOGLIO);
-    else if (nome == QLatin1String("ods"))
+    else if (nome.startsWith(QLatin1String("ods")))
         file = ods(RIGHE_FOGLIO);
     else
         lotto = pagine(RIGHE_STAMPA);
@@ -170,11 +172,17 @@ int caso(const QString& nome, const QString& cartella) {
     QElapsedTimer t;
     t.start();
     qint64 quanti = 0;
-    if (!file.isEmpty()) {
+    if (soloLettura) {
+        // The workbook read into rows, before any row is checked.
+        TabellaCsv tabella;
+        if (!leggiCartella(file, tabella))
+            return 2;
+        quanti = qint64(tabella.righe.size()) - 1;
+    } else if (!file.isEmpty()) {
         PianoFoglio piano;
         if (!preparaFoglio(file,
-                           nome == QLatin1String("ods") ? QStringLiteral("s.ods")
-                                                        : QStringLiteral("s.xlsx"),
+                           nome.startsWith(QLatin1String("ods")) ? QStringLiteral("s.ods")
+                                                                 : QStringLiteral("s.xlsx"),
                            modulo(), piano))
             return 2;
         quanti = qint64(piano.bollettini.size());
@@ -217,8 +225,10 @@ int main(int argc, char** argv) {
     std::printf("caso                                 tempo (ms)  memoria in più (MB)  "
                 "quanti  foglio (MB)\n");
     const std::pair<const char*, const char*> casi[] = {
-        {"xlsx", "foglio .xlsx di 32 767 righe"},
-        {"ods", "foglio .ods di 32 767 righe"},
+        {"xlsx-lettura", "lettura .xlsx di 32 767 righe"},
+        {"ods-lettura", "lettura .ods di 32 767 righe"},
+        {"xlsx", ".xlsx di 32 767 righe, righe controllate"},
+        {"ods", ".ods di 32 767 righe, righe controllate"},
         {"pdf", "1000 righe in un PDF"},
         {"perriga", "1000 righe, un PDF ciascuna"},
     };
