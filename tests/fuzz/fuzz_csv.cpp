@@ -4,6 +4,7 @@
 #include "storage/csv.h"
 #include "storage/foglio.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         verifica(r.linea > ultima && r.linea <= linee);
         ultima = r.linea;
         verifica(r.errore.isEmpty() != r.campi.isEmpty());
-        if (r.errore.isEmpty())
+        // A field is read up to MAX_CARATTERI_CAMPO + 1 units of its text (bytes in UTF-8,
+        // characters in UTF-16), enough to refuse it as too long for any column: a UTF-16 field
+        // within that, written back as UTF-8, may be longer in bytes and is cut when read again.
+        const auto entra = [](const QString& c) {
+            return c.toUtf8().size() <= MAX_CARATTERI_CAMPO;
+        };
+        if (r.errore.isEmpty() && std::all_of(r.campi.begin(), r.campi.end(), entra))
             buone << r.campi;
     }
 
