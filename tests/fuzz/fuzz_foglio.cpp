@@ -1,20 +1,11 @@
 // libFuzzer target for the workbook reader (.xlsx, .ods) and the slips of a sheet: any bytes a
 // user might pick as a sheet.
 #include "storage/foglio.h"
+#include "tests/fuzz/verifica.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-void verificaAllaRiga(bool condizione, int riga) {
-    if (!condizione) {
-        std::fprintf(stderr, "verifica non riuscita alla riga %d\n", riga);
-        std::abort();
-    }
-}
-#define verifica(condizione) verificaAllaRiga((condizione), __LINE__)
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray dati(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -62,7 +62,7 @@ if(NOT TARVESSI_SANITIZE)
                 archives/archivio.cpp
                 storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp storage/disco.cpp
                 slip/campi.cpp slip/filtri.cpp slip/importo.cpp
-        HEADERS storage/csv.h storage/foglio.h storage/codifica.h archives/elencocsv.h
+        HEADERS tests/fuzz/verifica.h storage/csv.h storage/foglio.h storage/codifica.h archives/elencocsv.h
                 archives/archivio.h
                 storage/contatori.h storage/filerecord.h storage/percorsi.h storage/esito.h
                 storage/disco.h slip/versamento.h slip/campi.h slip/filtri.h slip/importo.h
@@ -71,7 +71,7 @@ if(NOT TARVESSI_SANITIZE)
 
     tarvessi_fuzz(fuzz_foglio
         SOURCES storage/foglio.cpp storage/csv.cpp storage/codifica.cpp
-        HEADERS storage/foglio.h storage/csv.h storage/codifica.h storage/esito.h
+        HEADERS tests/fuzz/verifica.h storage/foglio.h storage/csv.h storage/codifica.h storage/esito.h
         LIBS QuaZip::QuaZip
         CORPUS corpus_foglio)
 endif()
