@@ -6,6 +6,7 @@
 //   schermate <output.png> liste                three payers, holders and reasons in the lists
 //   schermate <output.png> menu <name> [file]   what the menu command of that object name opens
 //                                               (a file dialog answers with `file`)
+//   … scuro                                     any of them under a dark palette
 //
 // It fills a sample slip, opens the payer's first name as the user would, does what the mode
 // asks and saves the picture at the screen's own pixel density: the window alone, or the whole
@@ -76,7 +77,8 @@ int main(int argc, char* argv[]) {
     const QString uscita = QString::fromLocal8Bit(argv[1]);
     const QByteArray modo = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     preparaApplicazione(app);
-    if (modo == "scuro")
+    // "scuro" alone, or after a mode's arguments: the dark palette.
+    if (QCoreApplication::arguments().contains(QStringLiteral("scuro")))
         QApplication::setPalette(tavolozzaScura());
 
     DialoghiSchermate dialoghi;
