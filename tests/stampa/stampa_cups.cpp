@@ -221,6 +221,37 @@ private slots:
         }
     }
 
+    // The sheet's "Stampa" asks the queue first too: stopped, the question, and "No" (the
+    // default) sends nothing.
+    void foglioCodaFerma() {
+        Programma prog;
+        confermaCoda(prog);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("cupsdisable"),
+                              {QStringLiteral("-r"), QStringLiteral("toner esaurito"), m_coda}),
+            0);
+        auto riparti = qScopeGuard([this] {
+            QProcess::execute(QStringLiteral("cupsenable"), {m_coda});
+            QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), m_coda});
+        });
+        prog.d.fileDaAprire = {QStringLiteral(TARVESSI_FIXTURES "/foglio/soci.xlsx")};
+        prog.d.risposte = {false};
+        QTimer::singleShot(0, [] {
+            auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            f->bottoneStampa->click();
+            f->reject();
+        });
+        azioneMenu(*prog.w, "mnuffoglio")->trigger();
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].tipo, QStringLiteral("domanda"));
+        QVERIFY2(prog.d.messaggi[0].testo.startsWith(
+                     QStringLiteral("La stampante \"%1\" è ferma: toner esaurito.").arg(m_coda)),
+                 qPrintable(prog.d.messaggi[0].testo));
+        QCOMPARE(prog.d.predefinite, {Dialoghi::Predefinita::no});
+        QCOMPARE(lavoriInCoda().count(u'\n'), 0);
+    }
+
     // A stopped queue: before anything is sent the user is asked, naming the printer and its
     // reason, "No" by default. "No" sends nothing; "Sì" leaves the slip waiting in the queue,
     // and it prints when the queue starts again.
