@@ -1,6 +1,7 @@
 // libFuzzer target for the CSV reader and the import plan: any bytes a user might pick as a
 // list to import.
 #include "archives/elencocsv.h"
+#include "storage/codifica.h"
 #include "storage/csv.h"
 #include "storage/foglio.h"
 #include "tests/fuzz/verifica.h"
@@ -32,13 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         verifica(r.linea > ultima && r.linea <= linee);
         ultima = r.linea;
         verifica(r.errore.isEmpty() != r.campi.isEmpty());
-        // A field is read up to MAX_CARATTERI_CAMPO + 1 units of its text (bytes in UTF-8,
-        // characters in UTF-16), enough to refuse it as too long for any column: a UTF-16 field
-        // within that, written back as UTF-8, may be longer in bytes and is cut when read again.
-        const auto entra = [](const QString& c) {
-            return c.toUtf8().size() <= MAX_CARATTERI_CAMPO;
+        // The export writes list entries, which are Windows-1252 text of a few dozen
+        // characters: the round trip below is asked only of such rows. (A field is read up to
+        // MAX_CARATTERI_CAMPO + 1 units of its text, bytes in UTF-8 and characters in UTF-16, so
+        // a longer UTF-16 field written back as UTF-8 would come back cut; a field that begins
+        // with U+FEFF would be taken for the byte-order mark.)
+        const auto esportabile = [](const QString& c) {
+            return c.toUtf8().size() <= MAX_CARATTERI_CAMPO && daCp1252(aCp1252(c)) == c;
         };
-        if (r.errore.isEmpty() && std::all_of(r.campi.begin(), r.campi.end(), entra))
+        if (r.errore.isEmpty() && std::all_of(r.campi.begin(), r.campi.end(), esportabile))
             buone << r.campi;
     }
 
