@@ -157,7 +157,8 @@ SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& pi
 
 void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
                    const ConfermaImportazione& conferma) {
-    const QString percorso = dialoghi.nomeFileApri(FILTRO_FOGLI);
+    const QString percorso = dialoghi.nomeFileApri(
+        QStringLiteral("Importa %1").arg(descrizione(archivio).nomeElenco), FILTRO_FOGLI);
     if (percorso.isEmpty())
         return;
     QByteArray contenuto;
@@ -213,8 +214,8 @@ void esportaElenco(Dialoghi& dialoghi, Archivio archivio) {
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = QDir::homePath();
     const QString percorso = dialoghi.nomeFileSalva(
-        FILTRO_CSV, QDir(cartella).filePath(descrizione(archivio).fileEsportazione),
-        QStringLiteral("csv"));
+        QStringLiteral("Esporta %1").arg(descrizione(archivio).nomeElenco), FILTRO_CSV,
+        QDir(cartella).filePath(descrizione(archivio).fileEsportazione), QStringLiteral("csv"));
     if (percorso.isEmpty())
         return;
     if (Esito e = esportaElencoSu(archivio, percorso); !e)

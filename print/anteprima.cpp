@@ -132,7 +132,8 @@ void salvaPdf(const AmbienteStampa& a, const Impaginazione& imp, const Versament
         a.dialoghi.avviso(e.motivo);
         return;
     }
-    const QString file = a.dialoghi.nomeFileSalva(QStringLiteral("Documenti PDF (*.pdf)"), proposto,
+    const QString file = a.dialoghi.nomeFileSalva(QStringLiteral("Salva bollettino in PDF"),
+                                                  QStringLiteral("Documenti PDF (*.pdf)"), proposto,
                                                   QStringLiteral("pdf"));
     if (file.isEmpty())
         return;

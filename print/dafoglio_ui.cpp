@@ -79,7 +79,8 @@ void togli(const QStringList& file) {
 } // namespace
 
 void bollettiniDaFoglio(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta) {
-    const QString percorso = dialoghi.nomeFileApri(FILTRO_FOGLI);
+    const QString percorso =
+        dialoghi.nomeFileApri(QStringLiteral("Scegli il foglio di calcolo"), FILTRO_FOGLI);
     if (percorso.isEmpty())
         return;
     const QString nonPreparati = QStringLiteral("Nessun bollettino è stato preparato.");
@@ -265,7 +266,7 @@ void FinestraFoglio::salvaPdf() {
         return;
     const QFileInfo foglio(m_nomeFile);
     const QString file = m_dialoghi.nomeFileSalva(
-        QStringLiteral("Documenti PDF (*.pdf)"),
+        QStringLiteral("Salva i bollettini in un PDF"), QStringLiteral("Documenti PDF (*.pdf)"),
         foglio.dir().filePath(foglio.completeBaseName() + QStringLiteral(".pdf")),
         QStringLiteral("pdf"));
     if (file.isEmpty())
@@ -290,7 +291,8 @@ void FinestraFoglio::pdfPerRiga() {
     const std::vector<Versamento> pagine = m_piano.versamenti();
     if (pagine.empty())
         return;
-    const QString cartella = m_dialoghi.nomeCartella(QFileInfo(m_nomeFile).absolutePath());
+    const QString cartella = m_dialoghi.nomeCartella(QStringLiteral("Scegli la cartella dei PDF"),
+                                                     QFileInfo(m_nomeFile).absolutePath());
     if (cartella.isEmpty())
         return;
     const QDir dir(cartella);

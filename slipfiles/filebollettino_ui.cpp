@@ -53,9 +53,10 @@ QString cartellaBollettini() {
 bool FileBollettino::scegliFile(bool salvare) {
     Dialoghi& d = m_dialoghi;
     const QString cartella = cartellaBollettini();
-    const QString nome = salvare
-                             ? d.nomeFileSalva(FILTRO_BOLLETTINO, cartella, ESTENSIONE_BOLLETTINO)
-                             : d.nomeFileApri(FILTRO_BOLLETTINO, cartella);
+    const QString nome =
+        salvare ? d.nomeFileSalva(QStringLiteral("Salva bollettino con nome"), FILTRO_BOLLETTINO,
+                                  cartella, ESTENSIONE_BOLLETTINO)
+                : d.nomeFileApri(QStringLiteral("Carica bollettino"), FILTRO_BOLLETTINO, cartella);
     if (nome.isEmpty())
         return false;
     ricordaFile(nome);

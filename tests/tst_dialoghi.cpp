@@ -80,6 +80,8 @@ private slots:
             QWidget* w = QApplication::activeModalWidget();
             if (auto* d = qobject_cast<QFileDialog*>(w)) {
                 ++mostrati;
+                // The title the desktop's chooser shows too.
+                QCOMPARE(d->windowTitle(), QStringLiteral("Salva bollettino con nome"));
                 if (mostrati > 1) {
                     d->reject();
                     return;
@@ -97,6 +99,7 @@ private slots:
         utente.start(20);
         DialoghiQt reali;
         const QString scelto = reali.nomeFileSalva(
+            QStringLiteral("Salva bollettino con nome"),
             QStringLiteral("File per Tarvessi (*.trv);;Tutti i file (*)"), dir.path(), estensione);
         utente.stop();
 

@@ -100,18 +100,19 @@ public:
     QStringList filtri;
     std::function<void()> allaChiusura;
 
-    QString nomeFileApri(const QString& filtro, const QString& cartella) override {
+    QString nomeFileApri(const QString& titolo, const QString& filtro,
+                         const QString& cartella) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileApri(filtro, cartella);
+        return DialoghiProva::nomeFileApri(titolo, filtro, cartella);
     }
-    QString nomeFileSalva(const QString& filtro, const QString& cartella,
+    QString nomeFileSalva(const QString& titolo, const QString& filtro, const QString& cartella,
                           const QString& estensione) override {
         filtri << filtro;
         if (allaChiusura)
             allaChiusura();
-        return DialoghiProva::nomeFileSalva(filtro, cartella, estensione);
+        return DialoghiProva::nomeFileSalva(titolo, filtro, cartella, estensione);
     }
 };
 
@@ -748,6 +749,9 @@ private slots:
         m_d->fileDaAprire << QString(); // cancelled: the folder stays
         comandi().carica();
         QCOMPARE(m_d->cartelle, (QStringList{documenti, altrove}));
+        // Each dialog bears its command's name (the desktop's chooser shows no other).
+        QCOMPARE(m_d->titoliFile, (QStringList{QStringLiteral("Salva bollettino con nome"),
+                                               QStringLiteral("Carica bollettino")}));
 
         chiudi();
         avviaDiNuovo();

@@ -33,22 +33,23 @@ bool DialoghiQt::erroreAvvio(const QString& testo) {
     return box.clickedButton() != esci;
 }
 
-QString DialoghiQt::nomeFileApri(const QString& filtro, const QString& dove) {
-    return QFileDialog::getOpenFileName(m_genitore, QString(), dove, filtro);
+QString DialoghiQt::nomeFileApri(const QString& titolo, const QString& filtro,
+                                 const QString& dove) {
+    return QFileDialog::getOpenFileName(m_genitore, titolo, dove, filtro);
 }
 
-QString DialoghiQt::nomeCartella(const QString& dove) {
-    return QFileDialog::getExistingDirectory(m_genitore, QString(), dove);
+QString DialoghiQt::nomeCartella(const QString& titolo, const QString& dove) {
+    return QFileDialog::getExistingDirectory(m_genitore, titolo, dove);
 }
 
-QString DialoghiQt::nomeFileSalva(const QString& filtro, const QString& dove,
+QString DialoghiQt::nomeFileSalva(const QString& titolo, const QString& filtro, const QString& dove,
                                   const QString& estensione) {
     // The extension is added after the dialog closes, so the dialog's own question would be
     // about the name as typed ("socio1"), not about the file written ("socio1.trv"): the
     // question is ours, about the name with its extension, whichever dialog the desktop gives.
     QString proposta = dove;
     for (;;) {
-        QFileDialog dialogo(m_genitore, QString(), QString(), filtro);
+        QFileDialog dialogo(m_genitore, titolo, QString(), filtro);
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
         dialogo.setOption(QFileDialog::DontConfirmOverwrite);

@@ -33,6 +33,7 @@ public:
     std::function<void(const Messaggio&)> mentreAperto; // runs while a box is "on screen"
     QList<Predefinita> predefinite; // the default button of each question, in order
     QStringList cartelle;           // the folder each file dialog opened in, in order
+    QStringList titoliFile;         // the title of each file or folder dialog, in order
     int beep_ = 0;
     int richiesteStampante = 0;
     QPrinter* stampante = nullptr; // the printer the last set-up was shown on
@@ -50,19 +51,23 @@ public:
         registra({QStringLiteral("erroreAvvio"), QStringLiteral("ATTENZIONE"), testo});
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
-    QString nomeFileApri(const QString&, const QString& cartella) override {
+    QString nomeFileApri(const QString& titolo, const QString&, const QString& cartella) override {
+        titoliFile << titolo;
         cartelle << cartella;
         ++richiesteFile;
         return fileDaAprire.isEmpty() ? QString() : fileDaAprire.takeFirst();
     }
-    QString nomeFileSalva(const QString&, const QString& dove, const QString& estensione) override {
+    QString nomeFileSalva(const QString& titolo, const QString&, const QString& dove,
+                          const QString& estensione) override {
+        titoliFile << titolo;
         cartelle << dove;
         estensioni << estensione;
         ++richiesteFile;
         nomiProposti << dove;
         return fileDaSalvare.isEmpty() ? QString() : fileDaSalvare.takeFirst();
     }
-    QString nomeCartella(const QString& dove) override {
+    QString nomeCartella(const QString& titolo, const QString& dove) override {
+        titoliFile << titolo;
         cartelle << dove;
         ++richiesteFile;
         return cartelleScelte.isEmpty() ? QString() : cartelleScelte.takeFirst();

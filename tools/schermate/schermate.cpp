@@ -36,8 +36,9 @@ class DialoghiSchermate : public DialoghiQt {
 public:
     QString file;
     bool sempreSi = false;
-    QString nomeFileApri(const QString& filtro, const QString& dove) override {
-        return file.isEmpty() ? DialoghiQt::nomeFileApri(filtro, dove) : file;
+    QString nomeFileApri(const QString& titolo, const QString& filtro,
+                         const QString& dove) override {
+        return file.isEmpty() ? DialoghiQt::nomeFileApri(titolo, filtro, dove) : file;
     }
     bool domanda(const QString& testo, const QString& titolo, Predefinita p) override {
         return sempreSi || DialoghiQt::domanda(testo, titolo, p);
