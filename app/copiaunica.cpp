@@ -1,13 +1,11 @@
 #include "app/copiaunica.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -30,16 +28,47 @@ constexpr qsizetype MASSIMO_MESSAGGIO = 16 * 1024;
 constexpr int ATTESA_MESSAGGIO_MS = 5000;
 constexpr int ATTESA_PRESA_MS = 1000;
 
-// The socket address of `nome`; false when the path does not fit in one.
-bool indirizzo(const QString& nome, sockaddr_un& a) {
-    const QByteArray percorso = QFile::encodeName(nome);
-    a = {};
-    a.sun_family = AF_UNIX;
-    if (percorso.size() >= qsizetype(sizeof a.sun_path))
-        return false;
-    std::memcpy(a.sun_path, percorso.constData(), std::size_t(percorso.size()));
-    return true;
-}
+const QString NOME_PRESA = QStringLiteral(".tarvessi-presa");
+
+// The socket address of `nome`. A socket's address has room for about 100 bytes and a data
+// folder's path may be longer: then the folder is reached through a descriptor of it
+// ("/proc/self/fd/N/…"), which lives as long as this object.
+class Indirizzo {
+public:
+    explicit Indirizzo(const QString& nome) {
+        m_a.sun_family = AF_UNIX;
+        QByteArray percorso = QFile::encodeName(nome);
+        if (percorso.size() >= qsizetype(sizeof m_a.sun_path)) {
+            const QFileInfo info(nome);
+            m_cartella = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                                O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_cartella < 0)
+                return;
+            percorso = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_cartella) + '/' +
+                       QFile::encodeName(info.fileName());
+            if (percorso.size() >= qsizetype(sizeof m_a.sun_path))
+                return;
+        }
+        std::memcpy(m_a.sun_path, percorso.constData(), std::size_t(percorso.size()));
+        m_valido = true;
+    }
+    ~Indirizzo() {
+        if (m_cartella >= 0)
+            ::close(m_cartella);
+    }
+    Indirizzo(const Indirizzo&) = delete;
+    Indirizzo& operator=(const Indirizzo&) = delete;
+
+    bool valido() const { return m_valido; }
+    const sockaddr* dati() const { return reinterpret_cast<const sockaddr*>(&m_a); }
+    socklen_t lunghezza() const { return sizeof m_a; }
+    const char* percorso() const { return m_a.sun_path; }
+
+private:
+    sockaddr_un m_a{};
+    int m_cartella = -1;
+    bool m_valido = false;
+};
 
 int nuovaPresa() {
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -95,14 +124,7 @@ QString nomePresa(const QString& cartellaDati) {
     QString canonica = QFileInfo(cartellaDati).canonicalFilePath();
     if (canonica.isEmpty())
         canonica = QDir(cartellaDati).absolutePath();
-    const QByteArray impronta =
-        QCryptographicHash::hash(QFile::encodeName(canonica), QCryptographicHash::Sha256)
-            .left(8)
-            .toHex();
-    const QString nome = QStringLiteral("tarvessi-") + QString::fromLatin1(impronta);
-    // The runtime folder is the user's alone (mode 700); without one, Qt's temporary folder.
-    const QString cartella = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return cartella.isEmpty() ? nome : cartella + QLatin1Char('/') + nome;
+    return canonica + u'/' + NOME_PRESA;
 }
 
 PresaCopia::PresaCopia(QObject* genitore) : QObject(genitore) {}
@@ -111,21 +133,26 @@ PresaCopia::~PresaCopia() {
     if (m_presa < 0)
         return;
     ::close(m_presa);
-    ::unlink(QFile::encodeName(m_nome).constData());
+    const Indirizzo a(m_nome);
+    if (a.valido())
+        ::unlink(a.percorso());
 }
 
 bool PresaCopia::ascolta(const QString& cartellaDati) {
     m_nome = nomePresa(cartellaDati);
-    sockaddr_un a;
-    if (!indirizzo(m_nome, a))
+    const Indirizzo a(m_nome);
+    if (!a.valido())
         return false;
     // A socket left by a copy that ended without removing it: ours now, we hold the lock.
-    ::unlink(a.sun_path);
+    ::unlink(a.percorso());
     m_presa = nuovaPresa();
     if (m_presa < 0)
         return false;
-    if (::bind(m_presa, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-        ::chmod(a.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(m_presa, 8) != 0) {
+    // The user's alone from the moment it exists: Linux gives a socket made by bind the mode
+    // its descriptor has, and the mode is set again after in case the system does not.
+    if (::fchmod(m_presa, S_IRUSR | S_IWUSR) != 0 ||
+        ::bind(m_presa, a.dati(), a.lunghezza()) != 0 ||
+        ::chmod(a.percorso(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_presa, 8) != 0) {
         ::close(m_presa);
         m_presa = -1;
         return false;
@@ -143,14 +170,22 @@ void PresaCopia::accetta() {
                 continue;
             return;
         }
+        // Only this user's own starts may hand a file over (the folder may be open to others).
+        ucred chi{};
+        socklen_t misura = sizeof chi;
+        if (::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &chi, &misura) != 0 ||
+            chi.uid != ::geteuid()) {
+            ::close(c);
+            continue;
+        }
         new Connessione(c, this, [this](const QString& file) { emit fileRicevuto(file); });
     }
 }
 
 bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, int attesaMs) {
     const QDeadlineTimer scadenza(attesaMs);
-    sockaddr_un a;
-    if (!indirizzo(nomePresa(cartellaDati), a))
+    const Indirizzo a(nomePresa(cartellaDati));
+    if (!a.valido())
         return false;
     // The copy holding the lock may have taken it a moment ago and not be listening yet (two
     // files opened together from the file manager start two copies at once): it is given a
@@ -161,7 +196,7 @@ bool consegnaAllaCopiaAperta(const QString& cartellaDati, const QString& file, i
         presa = nuovaPresa();
         if (presa < 0)
             return false;
-        if (::connect(presa, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+        if (::connect(presa, a.dati(), a.lunghezza()) == 0)
             break;
         ::close(presa);
         presa = -1;

@@ -10,8 +10,10 @@ class QSocketNotifier;
 // the slip file it was given (maybe none) and ends, and the running copy comes to the front and
 // loads the file.
 
-// The socket's path: in the user's runtime folder, "tarvessi-" and a hash of the data folder's
-// canonical path (a socket's path has room for about 100 bytes, a data folder's path has not).
+// The socket's path: in the data folder itself, beside its lock. Every copy on that folder
+// finds it alike, whatever its environment says (with or without XDG_RUNTIME_DIR, another
+// TMPDIR), and a new data folder is the user's alone. A path too long for a socket's address
+// is reached through a descriptor of the folder.
 QString nomePresa(const QString& cartellaDati);
 
 // The running copy's end: a Unix-domain socket of the system's, watched by the event loop (Qt

@@ -3,6 +3,7 @@
 #include "app/copiaunica.h"
 #include "app/frmpcc.h"
 #include "app/frmtemp.h"
+#include "app/guida.h"
 #include "app/modulostampa.h"
 #include "archives/archivi_ui.h"
 #include "archives/archivio.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,6 +51,7 @@ struct VoceMenu {
     std::function<void()> comando = {};
     std::function<void(bool)> spunta = {};
     bool spuntata = false;
+    QKeySequence tasto = {};
 };
 } // namespace
 
@@ -188,6 +191,11 @@ void FrmMDI::costruisciMenu() {
 
         {nullptr, "mnucosa", "?"},
         {"mnucosa", "mnuinf", "Informazioni", [this] { mostraInformazioni(); }},
+        {.menu = "mnucosa",
+         .nome = "mnuguida",
+         .testo = "Guida di Tarvessi",
+         .comando = [this] { mostraGuida(); },
+         .tasto = QKeySequence(QKeySequence::HelpContents)},
     };
 
     QHash<QByteArray, QMenu*> menu;
@@ -207,6 +215,7 @@ void FrmMDI::costruisciMenu() {
         }
         QAction* a = dentro->addAction(testo);
         a->setObjectName(QString::fromLatin1(v.nome));
+        a->setShortcut(v.tasto);
         if (v.spunta) {
             a->setCheckable(true);
             a->setChecked(v.spuntata);
@@ -221,6 +230,21 @@ void FrmMDI::costruisciMenu() {
             });
         }
     }
+}
+
+void FrmMDI::mostraGuida() {
+    const QString cartella = cartellaGuida();
+    if (!FinestraGuida::guidaPresente(cartella)) {
+        m_cmdialog.avviso(QStringLiteral("La guida di Tarvessi non si trova (cartella %1): "
+                                         "reinstallare il programma.")
+                              .arg(QDir::toNativeSeparators(cartella)));
+        return;
+    }
+    if (!m_guida)
+        m_guida = new FinestraGuida(cartella, this);
+    m_guida->show();
+    m_guida->raise();
+    m_guida->activateWindow();
 }
 
 void FrmMDI::mostraInformazioni() {
@@ -328,7 +352,11 @@ bool FrmMDI::avvia(const QString& file) {
             m_consegnato = true;
             return false;
         }
-        m_cmdialog.avviso(testoGiaAperto.arg(QDir::toNativeSeparators(percorsoDati())));
+        // Never a file dropped without a word: the user is told it did not reach the window.
+        m_cmdialog.avviso(file.isEmpty()
+                              ? testoGiaAperto.arg(QDir::toNativeSeparators(percorsoDati()))
+                              : testoFileNonConsegnato.arg(QDir::toNativeSeparators(percorsoDati()),
+                                                           QDir::toNativeSeparators(file)));
         return false;
     case BloccoCartellaDati::Stato::guasto:
         m_cmdialog.avviso(testoBloccoGuasto.arg(m_blocco->motivo()));

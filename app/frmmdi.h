@@ -12,6 +12,7 @@ class FileBollettino;
 class FrmINF;
 class FrmPcc;
 class PresaCopia;
+class FinestraGuida;
 class FrmTemp;
 class QLabel;
 class QMdiArea;
@@ -46,6 +47,11 @@ public:
     inline static const QString testoGiaAperto =
         QStringLiteral("Tarvessi è già aperto su questi dati (cartella %1). Si può usare una sola "
                        "copia del programma alla volta sugli stessi dati: questa si chiude.");
+    // When the copy already open did not answer: %1 the data folder, %2 the slip file given.
+    inline static const QString testoFileNonConsegnato = QStringLiteral(
+        "Tarvessi è già aperto su questi dati (cartella %1), ma non ha risposto: il bollettino "
+        "\"%2\" non è stato caricato. Caricarlo con \"Carica bollettino\" nella finestra già "
+        "aperta, oppure chiuderla e aprire di nuovo il file. Questa copia si chiude.");
     // %1: what is wrong with the lock file, naming it.
     inline static const QString testoBloccoGuasto =
         QStringLiteral("%1 Tarvessi se ne serve per non lavorare in due copie sugli stessi "
@@ -66,6 +72,8 @@ private:
     void chiudiAttesa();
     void mostraNelloSchermo();
     void mostraInformazioni();
+    // "Guida di Tarvessi" (F1): the user's guide in its window, or why it cannot be shown.
+    void mostraGuida();
     void vieniAvanti();
     void caricaInAttesa();
     // The print commands, made on first use; nullptr (the user told why) when the printing code
@@ -86,4 +94,5 @@ private:
     QScrollArea* m_scorrimento = nullptr;
     QPointer<FrmTemp> m_frmTemp;
     QPointer<FrmPcc> m_frmpcc;
+    QPointer<FinestraGuida> m_guida;
 };

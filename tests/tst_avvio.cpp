@@ -4,6 +4,7 @@
 #include "app/copiaunica.h"
 #include "app/frmmdi.h"
 #include "app/frmpcc.h"
+#include "app/guida.h"
 #include "app/traduzioni.h"
 #include "cartelladati.h"
 #include "casacups.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMultiHash>
@@ -34,7 +36,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QThread>
 #include <QWindow>
 #include <QtTest>
@@ -261,6 +265,12 @@ private slots:
         QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
         QVERIFY(!QFile::exists(file(NOME_LISTA))); // nothing read, nothing created
 
+        // With a file to hand over, the message names it: it was not loaded anywhere.
+        m_d.messaggi.clear();
+        QVERIFY(!avvia(QStringLiteral("/home/anna/quota.trv")));
+        QCOMPARE(m_d.testi(), QStringList{FrmMDI::testoFileNonConsegnato.arg(
+                                  m_dir->path(), QStringLiteral("/home/anna/quota.trv"))});
+
         prima.reset();
         m_d.messaggi.clear();
         QVERIFY(avvia());
@@ -338,7 +348,36 @@ private slots:
         QVERIFY(QFile::link(cartella, collegamento));
         QCOMPARE(nomePresa(collegamento), nomePresa(cartella));
         QVERIFY(consegnaAllaCopiaAperta(collegamento, file));
-        QVERIFY(nomePresa(cartella).size() < 100); // a socket's path has room for 107 bytes
+    }
+
+    // The meeting point is found alike by copies whose environments differ (one started without
+    // XDG_RUNTIME_DIR, the other with it), and in a data folder whose path is longer than a
+    // socket's address can hold. Nobody else may hand a file over.
+    void consegnaInOgniAmbiente() {
+        const QString profonda =
+            m_dir->filePath(QString(60, u'a') + u'/' + QString(60, u'b') + QStringLiteral("/dati"));
+        QVERIFY(QDir().mkpath(profonda));
+        for (const QString& cartella : {m_dir->path(), profonda}) {
+            const QByteArray runtimePrima = qgetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_RUNTIME_DIR");
+            PresaCopia presa;
+            QSignalSpy ricevuti(&presa, &PresaCopia::fileRicevuto);
+            const bool ascolta = presa.ascolta(cartella);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir->path()));
+            const bool consegnato = consegnaAllaCopiaAperta(cartella, QStringLiteral("/c.trv"));
+            qputenv("XDG_RUNTIME_DIR", runtimePrima);
+            QVERIFY2(ascolta, qPrintable(cartella));
+            QVERIFY2(consegnato, qPrintable(cartella));
+            QCOMPARE(ricevuti.size(), 1);
+            QCOMPARE(ricevuti[0][0].toString(), QStringLiteral("/c.trv"));
+            // In the folder itself, and the user's alone.
+            QCOMPARE(QFileInfo(nomePresa(cartella)).absolutePath(),
+                     QFileInfo(cartella).canonicalFilePath());
+            QCOMPARE(
+                QFileInfo(nomePresa(cartella)).permissions() &
+                    (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                QFile::Permissions());
+        }
     }
 
     // Two files opened together from the file manager start two copies at once: the one that
@@ -588,6 +627,7 @@ private slots:
             "  Elenco causali… mnumespcaus",
             "? mnucosa",
             "Informazioni mnuinf",
+            "Guida di Tarvessi mnuguida",
         };
         QCOMPARE(voci, attese);
 
@@ -601,9 +641,100 @@ private slots:
             const QString nome = voce.section(u' ', -1);
             QVERIFY2(nomi.count(nome) == 1, qPrintable(nome));
         }
-        // No menu item has a shortcut key.
+        // No menu item has a shortcut key but the guide's F1.
         for (QAction* a : m_mdi->findChildren<QAction*>())
-            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+            QVERIFY2(a->shortcut() == (a->objectName() == QStringLiteral("mnuguida")
+                                           ? QKeySequence(Qt::Key_F1)
+                                           : QKeySequence()),
+                     qPrintable(a->objectName()));
+    }
+
+    // F1 opens the user's guide in a window of its own: its chapters as a contents list, its
+    // pictures, its links to other chapters moving inside it, the web handed to the desktop, a
+    // search. Asked again, the same window comes to the front.
+    void guida() {
+        const QString docs = QStringLiteral(TARVESSI_DATA_DIR "/../docs");
+        qputenv("TARVESSI_GUIDA", QFile::encodeName(docs));
+        const auto ripristina = qScopeGuard([] { qunsetenv("TARVESSI_GUIDA"); });
+        QVERIFY(avvia());
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QPointer<FinestraGuida> guida = m_mdi->findChild<FinestraGuida*>();
+        QVERIFY(guida && guida->isVisible());
+        QCOMPARE(guida->windowTitle(), QStringLiteral("Guida di Tarvessi"));
+        QVERIFY(!guida->isModal());
+        QCOMPARE(m_d.testi(), QStringList{});
+
+        auto* indice = guida->findChild<QListWidget*>(QStringLiteral("indiceGuida"));
+        auto* testo = guida->findChild<QTextBrowser*>(QStringLiteral("testoGuida"));
+        QVERIFY(indice && testo);
+        QCOMPARE(indice->item(0)->text(), QStringLiteral("Guida di Tarvessi"));
+        QStringList capitoli;
+        for (int i = 0; i < indice->count(); ++i)
+            capitoli << indice->item(i)->text();
+        QVERIFY(capitoli.contains(QStringLiteral("Calcolo del CAP")));
+        QVERIFY(capitoli.contains(QStringLiteral("Dove stanno i dati")));
+
+        // Every picture of the guide is found, and every link to a chapter leads to one.
+        QFile md(docs + QStringLiteral("/guida.md"));
+        QVERIFY(md.open(QIODevice::ReadOnly));
+        const QString sorgente = QString::fromUtf8(md.readAll());
+        int immagini = 0;
+        static const QRegularExpression immagine(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+        for (const QRegularExpressionMatch& m : immagine.globalMatch(sorgente)) {
+            const QUrl url = testo->source().resolved(QUrl(m.captured(1)));
+            QVERIFY2(!testo->document()->resource(QTextDocument::ImageResource, url).isNull() ||
+                         !testo->loadResource(QTextDocument::ImageResource, url).isNull(),
+                     qPrintable(m.captured(1)));
+            ++immagini;
+        }
+        QVERIFY(immagini >= 7);
+        int collegamenti = 0;
+        static const QRegularExpression capitolo(QStringLiteral("\\]\\(#([^)]+)\\)"));
+        for (const QRegularExpressionMatch& m : capitolo.globalMatch(sorgente)) {
+            QVERIFY2(guida->vaiA(m.captured(1)), qPrintable(m.captured(1)));
+            ++collegamenti;
+        }
+        QVERIFY(collegamenti >= 1);
+
+        // A link to a chapter, clicked: the chapter's heading comes into view.
+        testo->verticalScrollBar()->setValue(0);
+        const int inCima = guida->rigaInVista();
+        emit testo->anchorClicked(QUrl(QStringLiteral("#dove-stanno-i-dati")));
+        QVERIFY(guida->rigaInVista() > inCima);
+        QCOMPARE(indice->currentItem()->text(), QStringLiteral("Dove stanno i dati"));
+        // A link to the web goes to the desktop's browser, the guide stays where it is.
+        QSignalSpy esterni(guida.data(), &FinestraGuida::collegamentoEsterno);
+        disconnect(guida.data(), &FinestraGuida::collegamentoEsterno, guida.data(), nullptr);
+        const int prima = guida->rigaInVista();
+        emit testo->anchorClicked(QUrl(QStringLiteral("https://www.example.org/")));
+        QCOMPARE(esterni.size(), 1);
+        QCOMPARE(esterni[0][0].toUrl(), QUrl(QStringLiteral("https://www.example.org/")));
+        QCOMPARE(guida->rigaInVista(), prima);
+
+        // The search finds a word and selects it; a word not in the guide is said so.
+        auto* cerca = guida->findChild<QLineEdit*>(QStringLiteral("cercaGuida"));
+        auto* esito = guida->findChild<QLabel*>(QStringLiteral("esitoRicerca"));
+        QVERIFY(cerca && esito);
+        cerca->setText(QStringLiteral("qpdf"));
+        QTest::keyClick(cerca, Qt::Key_Return);
+        QCOMPARE(testo->textCursor().selectedText().toLower(), QStringLiteral("qpdf"));
+        cerca->setText(QStringLiteral("zzzz"));
+        QTest::keyClick(cerca, Qt::Key_Return);
+        QCOMPARE(esito->text(), QStringLiteral("«zzzz» non compare nella guida."));
+
+        // Asked again: the same window.
+        azioneMenu(*m_mdi, "mnuguida")->trigger();
+        QCOMPARE(m_mdi->findChild<FinestraGuida*>(), guida.data());
+        guida->findChild<QPushButton*>(QStringLiteral("chiudiGuida"))->click();
+        QTRY_VERIFY(!guida);
+
+        // Without its guide the program says where it looked.
+        qputenv("TARVESSI_GUIDA", QFile::encodeName(m_dir->path()));
+        azioneMenu(*m_mdi, "mnuguida")->trigger();
+        QVERIFY(!m_mdi->findChild<FinestraGuida*>());
+        QCOMPARE(m_d.testi().size(), 1);
+        QVERIFY(m_d.testi()[0].startsWith(QStringLiteral("La guida di Tarvessi non si trova")));
     }
 
     void informazioniUnaSola() {

@@ -67,15 +67,28 @@ esito "insieme, nessun errore di copia" "$(! grep -l "impossibile copiare" "$scr
 esito "insieme, file copiati" "$(cmp -s "$condivisi/bollettino1.jpg" "$base/tarvessi/bollettino1.jpg"; echo $?)"
 esito "insieme, nessuna copia a metà" "$([ -z "$(ls -A "$base/tarvessi" | grep nuovo)" ]; echo $?)"
 
-# --help and --version answer without a screen, and make no data folder.
-for opzione in --version -h; do
-    base=$scratch/opzione$opzione
-    lancia "$base" "$opzione"
+# The command line is answered first, without a screen, and makes no data folder: --help and
+# --version, an option the program does not know, two files at once.
+while IFS='|' read -r nome codice_atteso risposta argomenti; do
+    base=$scratch/riga-$nome
+    # shellcheck disable=SC2086 # the arguments are words of the table
+    lancia "$base" $argomenti
     codice=$?
-    esito "$opzione riesce" "$([ $codice -eq 0 ]; echo $?)"
-    esito "$opzione risponde" "$(grep -q -e '^Tarvessi [0-9]' -e '^Utilizzo: tarvessi' "$scratch/uscita"; echo $?)"
-    esito "$opzione senza cartella dei dati" "$([ ! -e "$base" ]; echo $?)"
-done
+    esito "$nome: codice" "$([ $codice -eq "$codice_atteso" ]; echo $?)"
+    esito "$nome: risposta" "$(grep -q -e "$risposta" "$scratch/uscita"; echo $?)"
+    esito "$nome: nessuno schermo cercato" "$(! grep -q 'nessuno schermo' "$scratch/uscita"; echo $?)"
+    esito "$nome: senza cartella dei dati" "$([ ! -e "$base" ]; echo $?)"
+done <<'TABELLA'
+versione|0|^Tarvessi [0-9]|--version
+aiuto|0|^Utilizzo: tarvessi|-h
+sconosciuta|1|sconosciuta 'bogus'|--bogus a.trv
+sconosciuta dopo il file|1|sconosciuta 'x'|a.trv -x
+due file|1|un solo bollettino|a.trv b.trv
+TABELLA
+# After "--" a name that starts with "-" is a file: the folder is prepared as for any file.
+base=$scratch/riga-file-col-trattino
+lancia "$base" -- -strano.trv
+esito "file dopo --: cartella preparata" "$([ -d "$base/tarvessi" ]; echo $?)"
 
 echo "$passati passed, $falliti failed"
 [ "$falliti" -eq 0 ]
