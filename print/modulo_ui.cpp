@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QListView>
 #include <QProgressDialog>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 // The test page on the printer the user picks, with the shift in the dialog's boxes.
@@ -106,6 +108,15 @@ EsitoStampa conAvanzamento(QWidget* padre, const QString& nome, const QString& t
                                 QStringLiteral("Annulla"), 0, totale, padre);
     avanzamento.setObjectName(nome);
     avanzamento.setWindowTitle(titolo);
+    // The window manager draws the title beside its own buttons, in a font of its own that is
+    // often larger and bold: a window as narrow as its label shows "Stamp… getto". Room for the
+    // whole title and three buttons, within the screen.
+    const int perIlTitolo = avanzamento.fontMetrics().horizontalAdvance(titolo) * 3 / 2 +
+                            avanzamento.fontMetrics().height() * 8;
+    int larghezza = std::max(avanzamento.sizeHint().width(), perIlTitolo);
+    if (padre && padre->screen())
+        larghezza = std::min(larghezza, padre->screen()->availableGeometry().width() * 9 / 10);
+    avanzamento.setMinimumWidth(larghezza);
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(500); // a short list prints without a window flashing by
     avanzamento.setAutoReset(false);
