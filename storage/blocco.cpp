@@ -81,11 +81,17 @@ BloccoCartellaDati::Stato BloccoCartellaDati::prendi(const QString& cartella) {
     // A copy may run for days: the lock never turns stale by age, only when no running copy
     // holds it.
     m_blocco->setStaleLockTime(0);
-    if (m_blocco->tryLock(0))
+    // QLockFile makes the file as the umask says; like every file of the data folder it is the
+    // user's alone.
+    const auto preso = [&percorso] {
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner);
         return Stato::preso;
+    };
+    if (m_blocco->tryLock(0))
+        return preso();
     if (m_blocco->error() == QLockFile::LockFailedError &&
         rimuoviSeAbbandonato(percorso) != Avanzo::no && m_blocco->tryLock(0))
-        return Stato::preso;
+        return preso();
     const QLockFile::LockError errore = m_blocco->error();
     m_blocco.reset();
     return errore == QLockFile::LockFailedError ? Stato::giaInUso : Stato::nonDisponibile;

@@ -1,5 +1,7 @@
 #include "storage/disco.h"
 
+#include "storage/percorsi.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -42,6 +44,14 @@ QString cartellaDi(const QString& percorso) {
     return barra < 0    ? QStringLiteral(".")
            : barra == 0 ? QStringLiteral("/")
                         : percorso.left(barra);
+}
+
+// The mode a new file is made with. The data folder's files hold names and addresses: the
+// user's alone, whatever the umask and however the old file went ("Cancella intero elenco"
+// removes an archive, the next save makes it again). Elsewhere (slips and lists saved in the
+// user's own folders) the umask decides, as for any document.
+mode_t modoNuovo(const QString& percorso) {
+    return !percorsoDati().isEmpty() && cartellaDi(percorso) == percorsoDati() ? 0600 : 0666;
 }
 
 Esito fallito(const QString& cosa, const QString& percorso, int codice) {
@@ -127,7 +137,7 @@ Esito apriRegolare(const QString& percorso, Accesso accesso, Descrittore& file) 
         if (const int codice = guasto(OperazioneDisco::apertura, percorso))
             return fallito(QStringLiteral("Impossibile aprire"), percorso, codice);
     }
-    int fd = ::open(nativo(percorso).constData(), flag, 0666);
+    int fd = ::open(nativo(percorso).constData(), flag, modoNuovo(percorso));
     if (fd < 0 && errno == EISDIR)
         return Esito::diSistema(
             QStringLiteral("\"%1\" non è un file di dati ma una cartella").arg(percorso), EISDIR);
@@ -145,8 +155,9 @@ Esito creaNuovo(const QString& percorso, Descrittore& file) {
         return e;
     if (const int codice = guasto(OperazioneDisco::apertura, percorso))
         return fallito(QStringLiteral("Impossibile creare"), percorso, codice);
-    const int fd = ::open(nativo(percorso).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(nativo(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               modoNuovo(percorso));
     if (fd < 0)
         return fallito(QStringLiteral("Impossibile creare"), percorso, errno);
     file = Descrittore(fd);
@@ -305,7 +316,8 @@ Esito FileNuovo::apri() {
     const QString cartella = cartellaDi(m_percorso);
     if (const int codice = guasto(OperazioneDisco::apertura, m_percorso))
         return fallito(QStringLiteral("Impossibile creare"), m_percorso, codice);
-    int fd = ::open(nativo(cartella).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = ::open(nativo(cartella).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                    modoNuovo(m_percorso));
     if (fd >= 0) {
         m_senzaNome = true;
         m_file = Descrittore(fd);
@@ -317,7 +329,7 @@ Esito FileNuovo::apri() {
     for (int prova = 0; prova < 100; ++prova) {
         const QString nome = nomeTemporaneo(m_percorso);
         fd = ::open(nativo(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+                    modoNuovo(m_percorso));
         if (fd >= 0) {
             m_nome = nome;
             m_file = Descrittore(fd);

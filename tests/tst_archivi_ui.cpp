@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -355,6 +356,61 @@ private slots:
         QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
     }
 
+    // A value the archive's code page cannot hold, or a control character, is never stored as
+    // "?": the save is refused naming the field and the character; the archive, the counters
+    // and the list stay as they were.
+    void nonSalvatoCioCheLArchivioNonTiene_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("payer's surname")
+            << "mnuminsesec" << int(Campo::cognome) << QStringLiteral("Dvořák")
+            << "\"Cognome\" contiene il carattere \"ř\"";
+        QTest::newRow("payer's street")
+            << "mnuminsesec" << int(Campo::indirizzo) << QStringLiteral("ul. Żółta 1")
+            << "\"Via - piazza\" contiene il carattere \"Ż\"";
+        QTest::newRow("account holder, escape")
+            << "mnuminsint" << int(Campo::intestato2) << QStringLiteral("Comune\x1b")
+            << "\"Intestato a, seconda riga\" contiene un carattere di controllo (U+001B)";
+        QTest::newRow("reason") << "mnuminscaus" << int(Campo::causale1)
+                                << QStringLiteral("Łódź 2024")
+                                << "\"Causale\" contiene il carattere \"Ł\"";
+    }
+    void nonSalvatoCioCheLArchivioNonTiene() {
+        QFETCH(QString, comando);
+        QFETCH(int, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, motivo);
+        archiviTipici();
+        auto p = avvia();
+        p->compila({{Campo::cognome, "Rossi"},
+                    {Campo::intestato1, "Comune di Roma"},
+                    {Campo::causale1, "Tassa rifiuti"},
+                    {Campo(campo), valore}});
+        std::map<QString, QByteArray> prima;
+        for (const QString& f : QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden))
+            prima[f] = contenuto(u'/' + f);
+        const QStringList elenchi =
+            testi(p->inf->lstElenco) + testi(p->inf->lstElenco2) + testi(p->inf->lstElenco3);
+        p->comando(comando);
+        QCOMPARE(p->d.messaggi.size(), 1);
+        QVERIFY2(
+            p->d.messaggi[0].testo.endsWith(motivo + QStringLiteral(", che i file di Tarvessi "
+                                                                    "(codifica Windows-1252) "
+                                                                    "non possono conservare.")) ||
+                p->d.messaggi[0].testo.endsWith(motivo +
+                                                QStringLiteral(", che i file di Tarvessi non "
+                                                               "possono conservare.")),
+            qPrintable(p->d.messaggi[0].testo));
+        std::map<QString, QByteArray> dopo;
+        for (const QString& f : QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden))
+            dopo[f] = contenuto(u'/' + f);
+        QVERIFY(dopo == prima);
+        QCOMPARE(testi(p->inf->lstElenco) + testi(p->inf->lstElenco2) + testi(p->inf->lstElenco3),
+                 elenchi);
+    }
+
     void campoObbligatorioVuoto_data() {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("messaggio");
@@ -653,6 +709,20 @@ private slots:
         QVERIFY(!QFile::exists(percorsoFile(descrizione(a).nomeFile)));
         for (Archivio altro : tuttiGliArchivi())
             QCOMPARE(testi(p->elenco(altro)), dopo[altro]);
+
+        // The next save makes the file again, the user's alone whatever the umask.
+        p->d.messaggi.clear();
+        p->inf->impostaCampo(descrizione(a).obbligatorio, QStringLiteral("Nuova voce"));
+        const mode_t maschera = ::umask(022);
+        p->comando(a == Archivio::esecutori   ? "mnuminsesec"
+                   : a == Archivio::intestati ? "mnuminsint"
+                                              : "mnuminscaus");
+        ::umask(maschera);
+        QCOMPARE(p->d.messaggi, QList<M>{});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(percorsoFile(descrizione(a).nomeFile)).constData(), &st),
+                 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
     }
 
     // After a deletion no entry is selected: not the deleted one, and not its neighbour, which

@@ -323,7 +323,13 @@ private slots:
     // One copy per data folder; the lock of a copy that is no longer running is taken over.
     void bloccoDellaCartella() {
         auto primo = std::make_unique<BloccoCartellaDati>();
+        const mode_t maschera = ::umask(022);
         QCOMPARE(primo->prendi(m_dir->path()), BloccoCartellaDati::Stato::preso);
+        ::umask(maschera);
+        // The user's alone, as every file of the data folder.
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(m_dir->path() + NOME_BLOCCO).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
         BloccoCartellaDati secondo;
         QCOMPARE(secondo.prendi(m_dir->path()), BloccoCartellaDati::Stato::giaInUso);
         primo.reset();
@@ -412,19 +418,29 @@ private slots:
 
     // --- Replacing a whole file ------------------------------------------------------------
 
-    // A replaced file keeps its permissions (a private list stays private); a new one gets
-    // those of any new file of the user. The new content is there whole, nothing else is.
+    // A replaced file keeps its permissions (a private list stays private); a new one in the
+    // data folder is the user's alone whatever the umask, one elsewhere (a list exported to the
+    // user's documents) gets those of any new file of the user. The new content is there
+    // whole, nothing else is.
     void sostituzioneTienePermessi_data() {
         QTest::addColumn<bool>("esisteva");
         QTest::addColumn<int>("permessi");
-        QTest::newRow("0600 file") << true << 0600;
-        QTest::newRow("0640 file") << true << 0640;
-        QTest::newRow("new file") << false << 0;
+        QTest::addColumn<QString>("cartella"); // under the data folder; empty: the data folder
+        QTest::addColumn<int>("nuovo");
+        QTest::newRow("0600 file") << true << 0600 << QString() << 0;
+        QTest::newRow("0640 file") << true << 0640 << QString() << 0;
+        QTest::newRow("0644 file elsewhere") << true << 0644 << QStringLiteral("documenti") << 0;
+        QTest::newRow("new file in the data folder") << false << 0 << QString() << 0600;
+        QTest::newRow("new file elsewhere") << false << 0 << QStringLiteral("documenti") << 0644;
     }
     void sostituzioneTienePermessi() {
         QFETCH(bool, esisteva);
         QFETCH(int, permessi);
-        const QString percorso = m_dir->filePath("elenco.csv");
+        QFETCH(QString, cartella);
+        QFETCH(int, nuovo);
+        QVERIFY(QDir(m_dir->path()).mkpath(cartella.isEmpty() ? QStringLiteral(".") : cartella));
+        const QString dove = cartella.isEmpty() ? m_dir->path() : m_dir->filePath(cartella);
+        const QString percorso = dove + QStringLiteral("/elenco.csv");
         const QByteArray nome = QFile::encodeName(percorso);
         if (esisteva) {
             scrivi(percorso, "vecchio");
@@ -437,9 +453,8 @@ private slots:
         QCOMPARE(leggi(percorso), QByteArray("nuovo contenuto"));
         struct stat st {};
         QCOMPARE(::stat(nome.constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 07777), esisteva ? permessi : 0644);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"elenco.csv"});
+        QCOMPARE(int(st.st_mode & 07777), esisteva ? permessi : nuovo);
+        QCOMPARE(QDir(dove).entryList(QDir::Files | QDir::Hidden), QStringList{"elenco.csv"});
     }
 
     // Every step of a replacement failing once: the old file stays as it was and no new file

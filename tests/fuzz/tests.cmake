@@ -50,7 +50,7 @@ if(NOT TARVESSI_SANITIZE)
     endfunction()
 
     tarvessi_fuzz(fuzz_lettore
-        SOURCES slipfiles/filebollettino.cpp storage/codifica.cpp storage/disco.cpp
+        SOURCES slipfiles/filebollettino.cpp storage/codifica.cpp storage/disco.cpp storage/percorsi.cpp
         HEADERS slipfiles/filebollettino.h storage/codifica.h slip/versamento.h storage/esito.h
                 storage/disco.h
         CORPUS corpus)
