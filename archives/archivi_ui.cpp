@@ -1,6 +1,7 @@
 #include "archives/archivi_ui.h"
 
 #include "archives/elenco.h"
+#include "slip/campi.h"
 #include "slip/frminf.h"
 #include "storage/codifica.h"
 #include "storage/ordinealfabetico.h"
@@ -66,6 +67,13 @@ void salva(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d, bool m
     if (v[d.obbligatorio].isEmpty()) {
         dialoghi.avviso(d.mancaPerSalvare);
         return;
+    }
+    // A value the archive cannot hold is refused whole, never stored as "?".
+    for (const CampoArchivio& c : d.campi) {
+        if (const QString motivo = motivoNonScrivibile(v, {c.campo}); !motivo.isEmpty()) {
+            dialoghi.avviso(conMotivo(NON_SALVATO_NULLA_CAMBIATO, motivo));
+            return;
+        }
     }
     if (!contatoreAggiornato(inf, dialoghi, d, NON_SALVATO_NULLA_CAMBIATO))
         return;

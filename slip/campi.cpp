@@ -63,3 +63,30 @@ const std::array<DatiCampo, NUM_CAMPI> tabella = {{
 const std::array<DatiCampo, NUM_CAMPI>& tabellaCampi() {
     return tabella;
 }
+
+QString motivoNonScrivibile(const Versamento& v, std::initializer_list<Campo> campi) {
+    for (const Campo campo : campi) {
+        for (const char32_t c : v[campo].toStdU32String()) {
+            const std::optional<int> codice = codiceCp1252(c);
+            const bool controllo = c < 32 || (c >= 127 && c < 0xA0);
+            if (codice && !controllo)
+                continue;
+            const QString nome = QString::fromUtf16(datiCampo(campo).didascalia);
+            if (controllo)
+                return QStringLiteral("\"%1\" contiene un carattere di controllo (U+%2), che i "
+                                      "file di Tarvessi non possono conservare.")
+                    .arg(nome, QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+            return QStringLiteral("\"%1\" contiene il carattere \"%2\", che i file di Tarvessi "
+                                  "(codifica Windows-1252) non possono conservare.")
+                .arg(nome, QString::fromUcs4(&c, 1));
+        }
+    }
+    return {};
+}
+
+QString motivoNonScrivibile(const Versamento& v) {
+    return motivoNonScrivibile(v, {Campo::conto, Campo::importo, Campo::importoLettere,
+                                   Campo::intestato1, Campo::intestato2, Campo::causale1,
+                                   Campo::causale2, Campo::cognome, Campo::nome, Campo::indirizzo,
+                                   Campo::cap, Campo::localita});
+}

@@ -41,3 +41,11 @@ const std::array<DatiCampo, NUM_CAMPI>& tabellaCampi();
 inline const DatiCampo& datiCampo(Campo c) {
     return tabellaCampi()[static_cast<std::size_t>(c)];
 }
+
+// Why `campi` of `v` cannot be written to a file in Windows-1252 (slip files, archives) as they
+// are: the first value holding a character the code page lacks, or a control character, named
+// with its field and that character. Empty text when every value can. Every writer asks before
+// it writes anything: no character is ever stored as "?".
+QString motivoNonScrivibile(const Versamento& v, std::initializer_list<Campo> campi);
+// The same for the twelve fields.
+QString motivoNonScrivibile(const Versamento& v);

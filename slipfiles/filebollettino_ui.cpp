@@ -1,5 +1,6 @@
 #include "slipfiles/filebollettino_ui.h"
 
+#include "slip/campi.h"
 #include "slip/frminf.h"
 #include "slipfiles/filebollettino.h"
 #include "storage/codifica.h"
@@ -101,6 +102,11 @@ void FileBollettino::importa() {
 }
 
 void FileBollettino::salvaConNome() {
+    // A value the file cannot hold is said before a name is asked: never stored as "?".
+    if (const QString motivo = motivoNonScrivibile(m_inf.versamento()); !motivo.isEmpty()) {
+        m_dialoghi.avviso(QStringLiteral("Il bollettino non è stato salvato: ") + motivo);
+        return;
+    }
     if (!scegliFile(true))
         return;
     // A save that fails says so: the user would otherwise believe the slip safe.

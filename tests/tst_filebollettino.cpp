@@ -450,6 +450,46 @@ private slots:
         QVERIFY(m_d->messaggi.isEmpty());
     }
 
+    // A value the file's code page cannot hold (from a UTF-8 slip file of another program, say)
+    // is never written as "?": the save is refused, naming the field and the character, before
+    // a name is asked, and the file on disk stays as it was.
+    void nonScrittoCioCheIlFileNonTiene_data() {
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("Polish town") << int(Campo::localita) << QStringLiteral("Łódź")
+                                     << QStringLiteral("\"Località\" contiene il carattere \"Ł\"");
+        QTest::newRow("Czech surname") << int(Campo::cognome) << QStringLiteral("Dvořák")
+                                       << QStringLiteral("\"Cognome\" contiene il carattere \"ř\"");
+        QTest::newRow("escape in the address")
+            << int(Campo::indirizzo) << QStringLiteral("Via Po \x1b[31m1")
+            << QStringLiteral("\"Via - piazza\" contiene un carattere di controllo (U+001B)");
+        QTest::newRow("NUL in the reason")
+            << int(Campo::causale1) << QStringLiteral("Quota") + QChar(0)
+            << QStringLiteral("\"Causale\" contiene un carattere di controllo (U+0000)");
+    }
+    void nonScrittoCioCheIlFileNonTiene() {
+        QFETCH(int, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, motivo);
+        avvia(true);
+        const QString p = percorso(QStringLiteral("esistente.trv"));
+        scrivi(p, scriviBollettino(vecchio()));
+        Versamento v = pieno();
+        v[Campo(campo)] = valore;
+        impostaTutti(inf(), v);
+        m_d->fileDaSalvare << p;
+        const QStringList file = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        azioneMenu(*m_w, "mnufsalvanome")->trigger();
+        QCOMPARE(m_d->richiesteFile, 0);
+        QCOMPARE(m_d->testi().size(), 1);
+        QVERIFY2(m_d->testi()[0].startsWith(QStringLiteral("Il bollettino non è stato salvato: ") +
+                                            motivo),
+                 qPrintable(m_d->testi()[0]));
+        QCOMPARE(leggi(p), scriviBollettino(vecchio()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), file);
+    }
+
     // A menu takes the keyboard without the open box losing the focus: what is typed there is
     // saved all the same, and the box stays open for more typing.
     void ilMenuLeggeIlCampoAperto() {
