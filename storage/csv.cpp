@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -52,10 +53,32 @@ bool utf8Valido(QByteArrayView b) {
     return !utf8.hasError();
 }
 
+// UTF-16 without its byte-order mark, as some programs save "Unicode text": a table is mostly
+// ASCII (separators, digits, Latin letters), so one byte of nearly every pair is zero, the
+// second of the pair in little-endian order, the first in big-endian. No other text the
+// reader takes has zero bytes. Nothing when the bytes do not look so.
+std::optional<QStringDecoder::Encoding> utf16SenzaMarca(QByteArrayView byte) {
+    const qsizetype coppie = std::min<qsizetype>(byte.size(), 8192) / 2;
+    if (coppie < 2)
+        return std::nullopt;
+    qsizetype pari = 0, dispari = 0;
+    for (qsizetype i = 0; i < coppie; ++i) {
+        const bool zeroPrimo = byte[2 * i] == '\0', zeroSecondo = byte[2 * i + 1] == '\0';
+        pari += zeroPrimo && !zeroSecondo;
+        dispari += zeroSecondo && !zeroPrimo;
+    }
+    // Nine pairs in ten: a few letters beyond Latin-1 (a Polish name) leave both bytes set.
+    if (dispari * 10 >= coppie * 9)
+        return QStringDecoder::Utf16LE;
+    if (pari * 10 >= coppie * 9)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 } // namespace
 
 Esito codificaTabella(const QByteArray& byte, Codifica& codifica) {
-    if (byte.startsWith("\xFF\xFE") || byte.startsWith("\xFE\xFF")) {
+    if (byte.startsWith("\xFF\xFE") || byte.startsWith("\xFE\xFF") || utf16SenzaMarca(byte)) {
         codifica = Codifica::utf16;
         return Esito::riuscito();
     }
@@ -298,10 +321,12 @@ private:
 };
 
 QString decodificaUtf16(const QByteArray& byte) {
-    QStringDecoder utf16(byte.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                     : QStringDecoder::Utf16BE,
-                         QStringDecoder::Flag::Stateless);
-    QString testo = utf16.decode(QByteArrayView(byte).sliced(2));
+    const bool marca = byte.startsWith("\xFF\xFE") || byte.startsWith("\xFE\xFF");
+    const QStringDecoder::Encoding ordine =
+        marca ? (byte.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE)
+              : utf16SenzaMarca(byte).value_or(QStringDecoder::Utf16LE);
+    QStringDecoder utf16(ordine, QStringDecoder::Flag::Stateless);
+    QString testo = utf16.decode(QByteArrayView(byte).sliced(marca ? 2 : 0));
     // Qt keeps a half of a surrogate pair that has lost the other: it is no character at all,
     // and no other encoding could write it. It reads as U+FFFD, like any broken character.
     for (qsizetype i = 0; i < testo.size(); ++i) {

@@ -14,11 +14,12 @@
 enum class Codifica {
     utf8,
     cp1252,
-    utf16, // "Testo Unicode": UTF-16 with its byte-order mark, either byte order
+    utf16, // "Testo Unicode": UTF-16 in either byte order, with its byte-order mark or without
 };
 
 // The encoding of a table file:
-//  - UTF-16 when it starts with a UTF-16 byte-order mark;
+//  - UTF-16 when it starts with a UTF-16 byte-order mark, or has none but a zero byte in nine
+//    pairs of bytes out of ten (the ASCII characters of UTF-16 text without its mark);
 //  - UTF-8 when it starts with the UTF-8 mark, or when every line holding bytes beyond ASCII is
 //    valid UTF-8;
 //  - Windows-1252 when none of them is (a Windows-1252 text with accented letters is almost

@@ -145,6 +145,14 @@ private slots:
         QTest::newRow("UTF-16 big-endian con la marca")
             << utf16(QStringLiteral("a;b\r\n\"x;y\";€\r\n"), true) << ";"
             << QStringList{"1|a|b", "2|x;y|€"};
+        // Without the mark: a zero in nearly every other byte tells UTF-16 and its order, a
+        // name beyond Latin-1 among the rows included.
+        QTest::newRow("UTF-16 senza marca")
+            << utf16(QStringLiteral("cognome;nome\r\nNiccolò;Ω\r\nWałęsa;Lech\r\n")).mid(2) << ";"
+            << QStringList{"1|cognome|nome", "2|Niccolò|Ω", "3|Wałęsa|Lech"};
+        QTest::newRow("UTF-16 big-endian senza marca")
+            << utf16(QStringLiteral("a;b\r\nc;€\r\n"), true).mid(2) << ";"
+            << QStringList{"1|a|b", "2|c|€"};
     }
     void formeCsv() {
         QFETCH(QByteArray, file);
