@@ -8,14 +8,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -53,7 +51,8 @@ bool FinestraGuida::guidaPresente(const QString& cartella) {
 }
 
 FinestraGuida::FinestraGuida(const QString& cartella, QWidget* proprietario)
-    : QWidget(proprietario, Qt::Window), m_cartella(cartella) {
+    : QDialog(proprietario, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_cartella(cartella) {
     setObjectName(QStringLiteral("finestraGuida"));
     setWindowTitle(QStringLiteral("Guida di Tarvessi"));
     setAccessibleName(windowTitle());
@@ -94,6 +93,9 @@ FinestraGuida::FinestraGuida(const QString& cartella, QWidget* proprietario)
 
     auto* chiudi = new QPushButton(QStringLiteral("C&hiudi"), this);
     chiudi->setObjectName(QStringLiteral("chiudiGuida"));
+    // Enter belongs to the search field: no button of the window presses on it.
+    for (QPushButton* b : {avanti, indietro, chiudi})
+        b->setAutoDefault(false);
 
     griglia->addWidget(etichetta, 0, 0);
     griglia->addWidget(m_cerca, 0, 1);
@@ -110,8 +112,6 @@ FinestraGuida::FinestraGuida(const QString& cartella, QWidget* proprietario)
     connect(avanti, &QPushButton::clicked, this, [this] { cerca(false); });
     connect(indietro, &QPushButton::clicked, this, [this] { cerca(true); });
     connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     connect(m_testo, &QTextBrowser::anchorClicked, this, &FinestraGuida::apriCollegamento);
     connect(m_indice, &QListWidget::currentRowChanged, this, [this](int riga) {
         if (riga >= 0 && riga < m_titoli.size())

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -21,8 +21,9 @@ QString ancoraDelTitolo(const QString& titolo);
 
 // The user's guide, offline, in a window of its own: the headings as a contents list, a search
 // field, the text with its pictures. Links to other sections move inside the guide; links to
-// the web open in the desktop's browser.
-class FinestraGuida : public QWidget {
+// the web open in the desktop's browser. A dialog that does not block the main window: screen
+// readers present it as a window of its own, and Esc closes it.
+class FinestraGuida : public QDialog {
     Q_OBJECT
 public:
     // `cartella` from cartellaGuida(); the guide must be there (see guidaPresente).

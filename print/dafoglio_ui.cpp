@@ -80,7 +80,7 @@ void togli(const QStringList& file) {
 
 void bollettiniDaFoglio(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta) {
     const QString percorso =
-        dialoghi.nomeFileApri(QStringLiteral("Scegli il foglio di calcolo"), FILTRO_FOGLI);
+        dialoghi.nomeFileApri(QStringLiteral("Scelta del foglio di calcolo"), FILTRO_FOGLI);
     if (percorso.isEmpty())
         return;
     const QString nonPreparati = QStringLiteral("Nessun bollettino è stato preparato.");
@@ -291,7 +291,7 @@ void FinestraFoglio::pdfPerRiga() {
     const std::vector<Versamento> pagine = m_piano.versamenti();
     if (pagine.empty())
         return;
-    const QString cartella = m_dialoghi.nomeCartella(QStringLiteral("Scegli la cartella dei PDF"),
+    const QString cartella = m_dialoghi.nomeCartella(QStringLiteral("Scelta della cartella dei PDF"),
                                                      QFileInfo(m_nomeFile).absolutePath());
     if (cartella.isEmpty())
         return;

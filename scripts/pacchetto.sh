@@ -53,8 +53,12 @@ attesi=(
     ./usr/share/tarvessi/bollettino1.jpg
     ./usr/share/tarvessi/bollettino3.jpg
     ./usr/share/tarvessi/lista
+    ./usr/share/tarvessi/guida/guida.md
+    ./usr/share/tarvessi/guida/schermata.png
 )
 for m in "${misure[@]}"; do attesi+=("./usr/share/icons/hicolor/${m}x$m/apps/$icona.png"); done
+# The guide's pictures, as many as docs/guida/ holds.
+for f in docs/guida/*.png; do attesi+=("./usr/share/tarvessi/guida/guida/${f##*/}"); done
 elenco=$(dpkg-deb -c "$deb")
 diversi=$(diff <(printf '%s\n' "${attesi[@]}" | sort) \
     <(awk '$6 !~ /\/$/ {print $6}' <<<"$elenco" | sort) || true)
@@ -75,7 +79,7 @@ passo "lintian"
 lintian --tag-display-limit 0 "$deb" >"$build/pacchetto/lintian.txt" 2>&1 || true
 cat "$build/pacchetto/lintian.txt"
 ! grep -q '^[EW]: ' "$build/pacchetto/lintian.txt" ||
-    fallisci "lintian ha trovato errori o avvisi nel pacchetto (vedi sopra)"
+    fallisci "lintian ha trovato errori o avvisi nel pacchetto (elencati sopra)"
 
 scratch=$(mktemp -d)
 alla_fine 'rm -rf "$scratch"'
@@ -140,6 +144,17 @@ fi
 [ "$(wc -l <"$scratch/uscita")" -eq 1 ] && grep -q "nessuno schermo disponibile" "$scratch/uscita" ||
     fallisci "senza schermo il lanciatore doveva dirlo in una riga, ha scritto: $(cat "$scratch/uscita")"
 
+passo "riga di comando sbagliata: risposta senza creare nulla"
+# An unknown option is named at once, before the data folder is made or a screen looked for.
+casa_riga=$scratch/casa-riga
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$casa_riga" \
+    "$lanciatore" --bogus >"$scratch/uscita" 2>&1; then
+    fallisci "tarvessi --bogus doveva fallire"
+fi
+grep -q "sconosciuta 'bogus'" "$scratch/uscita" ||
+    fallisci "tarvessi --bogus doveva nominare l'opzione sconosciuta, ha scritto: $(cat "$scratch/uscita")"
+[ ! -e "$casa_riga" ] || fallisci "tarvessi --bogus ha creato $casa_riga"
+
 passo "preparazione della cartella dei dati dal lanciatore"
 for f in lista bollettino1.jpg bollettino3.jpg; do
     cmp -s "$condivisi/tarvessi/$f" "$dati/$f" || fallisci "il lanciatore non ha copiato $f aggiornato in $dati"
@@ -173,6 +188,19 @@ env -u QT_QPA_PLATFORM -u XDG_DATA_HOME HOME="$casa" xvfb-run -a -s "-screen 0 1
     # A start-up error shows its message box over the main window.
     if xdotool search --onlyvisible --name "^ATTENZIONE\$" >/dev/null 2>&1; then
         echo "il programma ha mostrato un messaggio di errore all avvio" >&2
+        kill "$programma"
+        exit 1
+    fi
+    # F1 opens the guide shipped with the package, without a message.
+    xdotool search --onlyvisible --name "^Tarvessi\$" windowfocus --sync >/dev/null 2>&1 || true
+    xdotool key F1
+    guida=""
+    for _ in $(seq 1 50); do
+        if xdotool search --onlyvisible --name "^Guida di Tarvessi\$" >/dev/null 2>&1; then guida=1; break; fi
+        sleep 0.2
+    done
+    if [ -z "$guida" ] || xdotool search --onlyvisible --name "^ATTENZIONE\$" >/dev/null 2>&1; then
+        echo "F1 non ha aperto la guida installata" >&2
         kill "$programma"
         exit 1
     fi

@@ -279,7 +279,8 @@ def prova(programma_eseguibile, cartella_dati, albero):
         ambiente = dict(os.environ, DISPLAY=schermo, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                         XDG_CONFIG_HOME=os.path.join(lavoro, "config"),
                         XDG_DATA_HOME=os.path.join(lavoro, "share"),
-                        XDG_RUNTIME_DIR=os.path.join(lavoro, "run"))
+                        XDG_RUNTIME_DIR=os.path.join(lavoro, "run"),
+                        TARVESSI_GUIDA=os.path.join(cartella_dati, os.pardir, "docs"))
         ambiente.pop("QT_QPA_PLATFORM", None)
         programma = subprocess.Popen([programma_eseguibile], cwd=dati, env=ambiente)
         processi.append(programma)
@@ -320,6 +321,30 @@ def prova(programma_eseguibile, cartella_dati, albero):
         if not bus.attendi(lambda: not valori_mancanti(bus, attesi), None, attesa=5):
             errori += valori_mancanti(bus, attesi)
 
+        # F1: the guide's window, its contents list and its text, named in Italian.
+        p = bus.pyatspi
+        scrivi(schermo, "key", "F1")
+        finestre = (p.ROLE_FRAME, p.ROLE_DIALOG)
+        guida = bus.attendi(lambda: next((o for o in bus.oggetti() if o.getRole() in finestre
+                                          and o.name == "Guida di Tarvessi"), None),
+                            "F1 non apre una finestra \"Guida di Tarvessi\"")
+        indice = bus.attendi(lambda: next((o for o in bus.oggetti(guida)
+                                           if o.name == "Indice della guida"), None),
+                             "la guida non ha un indice chiamato \"Indice della guida\"")
+        capitoli = [indice.getChildAtIndex(i).name for i in range(indice.childCount)]
+        if "Calcolo del CAP" not in capitoli:
+            errori.append("l'indice della guida non legge i capitoli: %r" % capitoli[:5])
+        for nome in ("Testo della guida", "Cerca nella guida", "Chiudi"):
+            if not any(o.name == nome for o in bus.oggetti(guida)):
+                errori.append("la guida non ha un controllo chiamato %r" % nome)
+        chiudi = next(o for o in bus.oggetti(guida) if o.name == "Chiudi")
+        chiudi.queryAction().doAction(0)
+        bus.attendi(lambda: not any(o.getRole() in finestre and o.name == "Guida di Tarvessi"
+                                    and o.getState().contains(p.STATE_SHOWING)
+                                    for o in bus.oggetti()),
+                    "\"Chiudi\" non chiude la guida")
+        scrivi(schermo, "windowfocus", "--sync", finestra)
+
         if albero:
             stampa_albero(bus)
         if errori:
@@ -328,7 +353,6 @@ def prova(programma_eseguibile, cartella_dati, albero):
         # Out by the menu, as a user would: the program must end cleanly. Each key waits for
         # what the one before it opened, or a loaded machine would send Up and Enter to the print
         # button before the menu is on screen.
-        p = bus.pyatspi
 
         def esci_visibile():
             return any(o.getRole() == p.ROLE_MENU_ITEM and o.name == "Esci"
