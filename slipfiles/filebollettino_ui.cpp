@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -24,7 +23,6 @@ QSettings impostazioni() {
 FileBollettino::FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore)
     : QObject(genitore), m_inf(inf), m_dialoghi(dialoghi) {
     setObjectName(QStringLiteral("fileBollettino"));
-    connect(inf.Command2, &QPushButton::clicked, this, &FileBollettino::importa);
 }
 
 void FileBollettino::nuovo() {
