@@ -272,12 +272,12 @@ void FrmINF::costruisciConsigli() {
     };
     static const Consiglio consigli[] = {
         {u"Tutto da tastiera",
-         u"Scrivete il numero di conto e premete Invio: si passa all'importo, poi "
+         u"Si scrive il numero di conto e si preme Invio: si passa all'importo, poi "
          u"all'intestatario, alla causale e ai dati di chi esegue, nell'ordine del "
          u"bollettino. La freccia in su torna al campo precedente. L'importo in lettere si "
          u"scrive da solo. Un clic su un valore lo apre per correggerlo."},
         {u"Calcolo CAP",
-         u"In basso, nel riquadro \"Calcolo CAP\", scegliete la provincia e poi il comune: "
+         u"In basso, nel riquadro \"Calcolo CAP\", si sceglie la provincia e poi il comune: "
          u"CAP e località di chi esegue vengono scritti sul bollettino. Per gli stati "
          u"esteri la sigla della provincia è EE."},
         {u"Elenchi",
@@ -285,7 +285,7 @@ void FrmINF::costruisciConsigli() {
          u"conservano i dati negli elenchi qui sotto: un clic su una voce riempie di nuovo "
          u"i campi. Le voci si cancellano dal menu Modifica."},
         {u"Bollettini su file",
-         u"Dal menu File potete salvare il bollettino con un nome e ricaricarlo quando "
+         u"Dal menu File si può salvare il bollettino con un nome e ricaricarlo quando "
          u"serve; \"Nuovo bollettino\" svuota tutti i campi. \"Carica dati creati da altri "
          u"programmi\" legge un bollettino preparato da un altro programma."},
         {u"Stampa",
@@ -316,7 +316,7 @@ void FrmINF::costruisciConsigli() {
     }
     colonna->addStretch(1);
     auto* chiusura =
-        new QLabel(QStringLiteral("Tarvessi non usa la rete: i vostri dati restano su questo "
+        new QLabel(QStringLiteral("Tarvessi non usa la rete: i dati restano su questo "
                                   "computer, nella cartella dei dati."),
                    pannello);
     chiusura->setObjectName(QStringLiteral("lblChiusura"));

@@ -393,8 +393,9 @@ private slots:
         std::map<QString, QByteArray> prima;
         for (const QString& f : QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden))
             prima[f] = contenuto(u'/' + f);
-        const QStringList elenchi =
-            testi(p->inf->lstElenco) + testi(p->inf->lstElenco2) + testi(p->inf->lstElenco3);
+        const QStringList elenchi = testi(p->elenco(Archivio::esecutori)) +
+                                    testi(p->elenco(Archivio::intestati)) +
+                                    testi(p->elenco(Archivio::causali));
         p->comando(comando);
         QCOMPARE(p->d.messaggi.size(), 1);
         QVERIFY2(
@@ -409,7 +410,8 @@ private slots:
         for (const QString& f : QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden))
             dopo[f] = contenuto(u'/' + f);
         QVERIFY(dopo == prima);
-        QCOMPARE(testi(p->inf->lstElenco) + testi(p->inf->lstElenco2) + testi(p->inf->lstElenco3),
+        QCOMPARE(testi(p->elenco(Archivio::esecutori)) + testi(p->elenco(Archivio::intestati)) +
+                     testi(p->elenco(Archivio::causali)),
                  elenchi);
     }
 
