@@ -9,6 +9,7 @@
 #include "archives/archivio.h"
 #include "archives/elencocsv_ui.h"
 #include "print/impostazionistampa.h"
+#include "print/lavorointerrotto.h"
 #include "resources/risorse.h"
 #include "slip/campi.h"
 #include "slip/cercacap_ui.h"
@@ -386,6 +387,9 @@ bool FrmMDI::avvia(const QString& file) {
     // could not be used is named once the window shows: every save and deletion checks it
     // again and refuses, so start-up goes on either way.
     const QStringList inutilizzabili = avviaArchivi();
+    // What a killed "Un PDF per ogni riga…" left in the user's folder is finished or removed
+    // now (this copy holds the lock: no other is at work), and said once the window shows.
+    const QStringList ripresi = riprendiLavoriInterrotti(percorsoDati());
 
     // The slip form, maximised in the workspace; its Load closes the wait window.
     m_frmINF = new FrmINF(m_etcStato);
@@ -429,6 +433,8 @@ bool FrmMDI::avvia(const QString& file) {
     mostraNelloSchermo();
     if (!inutilizzabili.isEmpty())
         m_cmdialog.avviso(testoFileInutilizzabili.arg(inutilizzabili.join(u'\n')));
+    if (!ripresi.isEmpty())
+        m_cmdialog.avviso(ripresi.join(QStringLiteral("\n\n")));
     // The file of the command line, or of a later start that came while this one was starting.
     caricaInAttesa();
     return true;

@@ -4,6 +4,7 @@
 #include "print/anteprima.h"
 #include "print/comandistampa.h"
 #include "print/impostazionistampa.h"
+#include "print/lavorointerrotto.h"
 #include "print/modulo_ui.h"
 #include "print/sceltastampante.h"
 #include "print/stampa.h"
@@ -23,10 +24,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -291,8 +295,8 @@ void FinestraFoglio::pdfPerRiga() {
     const std::vector<Versamento> pagine = m_piano.versamenti();
     if (pagine.empty())
         return;
-    const QString cartella = m_dialoghi.nomeCartella(QStringLiteral("Scelta della cartella dei PDF"),
-                                                     QFileInfo(m_nomeFile).absolutePath());
+    const QString cartella = m_dialoghi.nomeCartella(
+        QStringLiteral("Scelta della cartella dei PDF"), QFileInfo(m_nomeFile).absolutePath());
     if (cartella.isEmpty())
         return;
     const QDir dir(cartella);
@@ -345,12 +349,15 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
                                "è installato (pacchetto \"qpdf\").")};
     const QDir dir(cartella);
     // Everything is made in a hidden folder inside the chosen one, so that each file is put in
-    // place with a rename on the same disk; whatever is left in it goes with it.
-    QTemporaryDir lavoro(dir.filePath(QStringLiteral(".tarvessi-XXXXXX")));
-    if (!lavoro.isValid())
-        return {EsitoStampa::errore,
-                QStringLiteral("Non è possibile scrivere nella cartella \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(cartella), lavoro.errorString())};
+    // place with a rename on the same disk; whatever is left in it goes with it. The note in
+    // the data folder lets the next start tidy up after a kill.
+    NotaLavoro nota;
+    QString percorsoLavoro;
+    if (Esito e = nota.creaCartella(cartella, percorsoLavoro); !e)
+        return {EsitoStampa::errore, e.motivo};
+    const auto togliLavoro =
+        qScopeGuard([&percorsoLavoro] { QDir(percorsoLavoro).removeRecursively(); });
+    const QDir lavoro(percorsoLavoro);
     // The batch is written as one PDF, as "Salva in un PDF…" does, and then cut into pages by
     // qpdf: each page keeps the slip picture as the stream already compressed, where a PDF
     // written anew for each slip would compress the whole picture again every time.
@@ -364,6 +371,13 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
     }
     QProcess qpdf;
     qpdf.setWorkingDirectory(lavoro.path()); // qpdf sees only our own names, never the folder's
+    // qpdf ends with the program: killed, the program would leave it filling the hidden folder.
+    const pid_t programmaPadre = ::getpid();
+    qpdf.setChildProcessModifier([programmaPadre] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != programmaPadre) // the program died before the line above
+            ::_exit(1);
+    });
     qpdf.start(programma,
                {QStringLiteral("--split-pages"), lotto, QStringLiteral("pagina-%d.pdf")});
     if (!qpdf.waitForStarted())
@@ -395,6 +409,11 @@ EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,
     if (avanzamento && !avanzamento(totale, totale))
         return {EsitoStampa::annullato, {}};
     const QStringList nomi = nomiPdf(pagine);
+    QList<QPair<QString, QString>> daA;
+    for (int i = 0; i < totale; ++i)
+        daA.append({parti[i], dir.filePath(nomi[i])});
+    if (Esito e = nota.spostamenti(daA); !e)
+        return {EsitoStampa::errore, e.motivo};
     for (int i = 0; i < totale; ++i) {
         const QString file = dir.filePath(nomi[i]);
         if (Esito e = rinomina(lavoro.filePath(parti[i]), file); !e) {

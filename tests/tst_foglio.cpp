@@ -6,6 +6,7 @@
 #include "print/anteprima.h"
 #include "print/dafoglio.h"
 #include "print/dafoglio_ui.h"
+#include "print/lavorointerrotto.h"
 #include "print/stampa.h"
 #include "print/stampanteqt.h"
 #include "slip/filtri.h"
@@ -21,6 +22,8 @@
 #include <QtTest>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -640,6 +643,91 @@ private slots:
     }
 
     // One PDF of the whole batch: stopped part-way, no file at all.
+    // "Un PDF per ogni riga…" killed: the next start finds the note it left in the data folder
+    // and leaves the chosen folder with none of that run's files (killed while the files were
+    // being written) or with all of them (killed while they were being moved into place), and
+    // no hidden folder. A note naming anything but a folder of its own kind touches nothing.
+    void lavoroInterrotto_data() {
+        QTest::addColumn<int>("spostati"); // -1: killed before the files were complete
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QString>("detto");
+        QTest::newRow("killed while writing")
+            << -1 << QStringList{"Rossi Mario.pdf"} << "nessun file";
+        QTest::newRow("killed before the first move")
+            << 0 << QStringList{"Bianchi Anna.pdf", "Rossi Mario.pdf"} << "(2 completati adesso)";
+        QTest::newRow("killed after the first move")
+            << 1 << QStringList{"Bianchi Anna.pdf", "Rossi Mario.pdf"} << "(1 completati adesso)";
+    }
+    void lavoroInterrotto() {
+        QFETCH(int, spostati);
+        QFETCH(QStringList, attesi);
+        QFETCH(QString, detto);
+        CartellaDati dati;
+        QTemporaryDir scelta;
+        QFile vecchio(scelta.filePath("Rossi Mario.pdf"));
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("vecchio");
+        vecchio.close();
+        const QList<QPair<QString, QString>> daA = {
+            {"pagina-1.pdf", scelta.filePath("Bianchi Anna.pdf")},
+            {"pagina-2.pdf", scelta.filePath("Rossi Mario.pdf")}};
+
+        // The run, in a process of its own that ends as a kill ends it: no destructor runs.
+        const pid_t figlio = ::fork();
+        QVERIFY(figlio >= 0);
+        if (figlio == 0) {
+            auto* nota = new NotaLavoro;
+            QString lavoro;
+            if (!nota->creaCartella(scelta.path(), lavoro))
+                ::_exit(2);
+            for (const auto& [da, a] : daA) {
+                QFile f(lavoro + u'/' + da);
+                if (!f.open(QIODevice::WriteOnly) || f.write("nuovo") != 5)
+                    ::_exit(3);
+            }
+            if (spostati >= 0 && !nota->spostamenti(daA))
+                ::_exit(4);
+            for (int i = 0; i < spostati; ++i)
+                if (!rinomina(lavoro + u'/' + daA[i].first, daA[i].second))
+                    ::_exit(5);
+            ::_exit(0);
+        }
+        int stato = 0;
+        QCOMPARE(::waitpid(figlio, &stato, 0), figlio);
+        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        QCOMPARE(QDir(dati.path()).entryList({".lavoro-pdf-*"}, QDir::Files | QDir::Hidden).size(),
+                 1);
+
+        const QStringList ripresi = riprendiLavoriInterrotti(dati.path());
+        QCOMPARE(ripresi.size(), 1);
+        QVERIFY2(ripresi[0].contains(detto), qPrintable(ripresi[0]));
+        QCOMPARE(QDir(scelta.path())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDir::Name),
+                 attesi);
+        QCOMPARE(leggi(scelta.filePath("Rossi Mario.pdf")),
+                 QByteArray(spostati < 0 ? "vecchio" : "nuovo"));
+        QCOMPARE(QDir(dati.path()).entryList({".lavoro-pdf-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        // Nothing left for the start after.
+        QCOMPARE(riprendiLavoriInterrotti(dati.path()), QStringList());
+    }
+
+    void notaLavoroEstranea() {
+        CartellaDati dati;
+        QTemporaryDir altra;
+        QVERIFY(QDir(altra.path()).mkdir("documenti"));
+        const QString nota = dati.path() + "/.lavoro-pdf-0123abcd";
+        QFile f(nota);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Tarvessi: un PDF per ogni riga\ncartella " +
+                QUrl::toPercentEncoding(altra.filePath("documenti")) + "\n");
+        f.close();
+        QCOMPARE(riprendiLavoriInterrotti(dati.path()), QStringList());
+        QVERIFY(QFileInfo(altra.filePath("documenti")).isDir());
+        QVERIFY(!QFile::exists(nota));
+    }
+
     void unPdfAnnullato() {
         CartellaDati dati;
         for (const char* nome : {"bollettino1.jpg", "bollettino3.jpg"})
