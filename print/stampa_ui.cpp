@@ -31,7 +31,7 @@ void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impa
     const EsitoStampa esito = stampaBollettino(pagina, imp, v, impostazioniStampa::modulo(imp));
     switch (esito.tipo) {
     case EsitoStampa::stampato:
-        scelta.stampato();
+        scelta.stampato(scelta.inviato());
         break;
     case EsitoStampa::annullato:
         break;
