@@ -31,7 +31,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -365,17 +364,17 @@ bool FrmMDI::avvia(const QString& file) {
     m_frmINF->impostaBeep([this] { m_cmdialog.beep(); });
     collegaImporto(*m_frmINF, m_cmdialog);
     collegaCercaCap(*m_frmINF);
-    collegaArchivi(*m_frmINF, m_cmdialog);
+    collegaArchivi(*m_frmINF);
     m_file = new FileBollettino(*m_frmINF, m_cmdialog, this);
-    // The form's two print buttons print as the menu commands do, without the set-up first.
-    const auto stampa = [this](Ricevute r) {
-        return [this, r] {
-            if (ComandiStampa* c = comandiStampa())
-                c->stampa(r, AvvioStampa::bottone);
-        };
-    };
-    connect(m_frmINF->Command3, &QPushButton::clicked, m_frmINF, stampa(Ricevute::una));
-    connect(m_frmINF->Command1, &QPushButton::clicked, m_frmINF, stampa(Ricevute::due));
+    // The form's buttons: the two prints print as the menu commands do, without the set-up
+    // first.
+    connect(m_frmINF, &FrmINF::stampaRichiesta, m_frmINF, [this](Ricevute r) {
+        if (ComandiStampa* c = comandiStampa())
+            c->stampa(r, AvvioStampa::bottone);
+    });
+    connect(m_frmINF, &FrmINF::salvaRichiesto, m_frmINF,
+            [this](Archivio a) { salvaDalBottone(*m_frmINF, m_cmdialog, a); });
+    connect(m_frmINF, &FrmINF::caricaRichiesto, m_file, &FileBollettino::importa);
     // The form keeps its design size and scrolls inside the window when the screen is smaller
     // (1024 x 600 and up); on a larger window it grows, its lavender filling the room.
     m_scorrimento = new QScrollArea;

@@ -7,7 +7,6 @@
 #include "ui/dialoghi.h"
 
 #include <QListView>
-#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -170,15 +169,7 @@ void cancella(FrmINF& inf, Dialoghi& dialoghi, const DescrizioneArchivio& d) {
 } // namespace
 
 QListView* elencoDi(FrmINF& inf, Archivio archivio) {
-    switch (archivio) {
-    case Archivio::esecutori:
-        return inf.lstElenco;
-    case Archivio::intestati:
-        return inf.lstElenco2;
-    case Archivio::causali:
-        return inf.lstElenco3;
-    }
-    return nullptr;
+    return inf.elenco(archivio);
 }
 
 void salvaEsecutore(FrmINF& inf, Dialoghi& dialoghi) {
@@ -191,6 +182,10 @@ void salvaIntestato(FrmINF& inf, Dialoghi& dialoghi, bool dalBottone) {
 
 void salvaCausale(FrmINF& inf, Dialoghi& dialoghi) {
     salva(inf, dialoghi, descrizione(Archivio::causali), false);
+}
+
+void salvaDalBottone(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio) {
+    salva(inf, dialoghi, descrizione(archivio), archivio == Archivio::intestati);
 }
 
 void cancellaEsecutore(FrmINF& inf, Dialoghi& dialoghi) {
@@ -259,15 +254,8 @@ void caricaElenchi(FrmINF& inf) {
         ricaricaElenco(inf, a);
 }
 
-void collegaArchivi(FrmINF& inf, Dialoghi& dialoghi) {
+void collegaArchivi(FrmINF& inf) {
     FrmINF* f = &inf;
-    Dialoghi* dl = &dialoghi;
-
-    QObject::connect(inf.Command4, &QPushButton::clicked, f, [f, dl] { salvaEsecutore(*f, *dl); });
-    QObject::connect(inf.Command5, &QPushButton::clicked, f,
-                     [f, dl] { salvaIntestato(*f, *dl, true); });
-    QObject::connect(inf.Command6, &QPushButton::clicked, f, [f, dl] { salvaCausale(*f, *dl); });
-
     for (Archivio a : tuttiGliArchivi()) {
         QListView* l = elencoDi(inf, a);
         modelloDi(inf, a); // the view gets its model before the first fill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "slip/richieste.h"
 #include "slip/versamento.h"
 #include "storage/esito.h"
 
@@ -14,8 +15,6 @@
 // The three archives of the slip form (payers, account holders, reasons) are one piece of code
 // driven by a description of each: file, record layout, counter, list, key and messages. Every
 // operation below is written once against the description.
-
-enum class Archivio { esecutori, intestati, causali };
 
 // One fixed-width text field of a record and the slip field it stores.
 struct CampoArchivio {

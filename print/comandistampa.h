@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slip/richieste.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -8,8 +10,6 @@ class Dialoghi;
 class FrmINF;
 class QPrinter;
 class QWidget;
-
-enum class Ricevute { una, due };
 
 // The menu commands first show the printer set-up and then end silently on any failure but the
 // account check; the form's buttons print on the printer as it is and say what went wrong.

@@ -61,7 +61,7 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
     const QString titolo = ricevute == Ricevute::una ? QStringLiteral("Bollettini ad una ricevuta")
                                                      : QStringLiteral("Bollettini a due ricevute");
     QStringList voci;
-    if (const QAbstractItemModel* elenco = inf.lstElenco->model())
+    if (const QAbstractItemModel* elenco = inf.elenco(Archivio::esecutori)->model())
         for (int i = 0; i < elenco->rowCount(); ++i)
             voci << elenco->index(i, 0).data().toString();
     std::vector<Soggetto> soggetti;

@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -26,7 +26,8 @@ const QString suggerimentoComune = QStringLiteral(
 // form is touched only on those two events, never while the form is being torn down.
 class FiltroLista : public QObject {
 public:
-    FiltroLista(QComboBox* lista, FrmINF& inf, QString suggerimento, QWidget* dopoInvio)
+    FiltroLista(QComboBox* lista, FrmINF& inf, QString suggerimento,
+                std::function<void()> dopoInvio)
         : QObject(lista), m_inf(inf), m_suggerimento(std::move(suggerimento)),
           m_dopoInvio(dopoInvio) {
         lista->installEventFilter(this);
@@ -40,8 +41,8 @@ protected:
                 m_inf.impostaStato(m_suggerimento);
         } else if (evento->type() == QEvent::KeyPress) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && m_dopoInvio) {
-                m_dopoInvio->setFocus();
+            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+                m_dopoInvio();
                 return true;
             }
         }
@@ -51,12 +52,12 @@ protected:
 private:
     FrmINF& m_inf;
     const QString m_suggerimento;
-    const QPointer<QWidget> m_dopoInvio;
+    const std::function<void()> m_dopoInvio;
 };
 
 void scegliProvincia(FrmINF& inf, int indice) {
-    const QString provincia = inf.Combo2->itemText(indice);
-    QComboBox* comuni = inf.Combo3;
+    const QString provincia = inf.province()->itemText(indice);
+    QComboBox* comuni = inf.comuni();
     comuni->clear();
     // Each item remembers its province, so the lookup finds this province's row of a name
     // that other provinces hold too.
@@ -66,32 +67,34 @@ void scegliProvincia(FrmINF& inf, int indice) {
 }
 
 void scegliComune(FrmINF& inf, int indice) {
-    const RecComune* riga = cercaComune(tabComuni, inf.Combo3->itemData(indice).toString(),
-                                        inf.Combo3->itemText(indice));
+    const RecComune* riga = cercaComune(tabComuni, inf.comuni()->itemData(indice).toString(),
+                                        inf.comuni()->itemText(indice));
     inf.impostaCampo(Campo::cap, riga ? riga->cap : QString());
     inf.impostaCampo(Campo::localita, riga ? riga->comune : QString());
 }
 } // namespace
 
 void caricaProvince(FrmINF& inf) {
-    inf.Combo2->clear();
-    inf.Combo2->addItems(elencoProvince(tabComuni));
-    inf.Combo2->setCurrentIndex(-1);
-    inf.Combo3->clear();
+    inf.province()->clear();
+    inf.province()->addItems(elencoProvince(tabComuni));
+    inf.province()->setCurrentIndex(-1);
+    inf.comuni()->clear();
 }
 
 void collegaCercaCap(FrmINF& inf) {
-    inf.Combo2->setEditable(false);
-    inf.Combo3->setEditable(false);
-    new FiltroLista(inf.Combo2, inf, suggerimentoProvincia, inf.Combo3);
+    QComboBox* province = inf.province();
+    QComboBox* comuni = inf.comuni();
+    province->setEditable(false);
+    comuni->setEditable(false);
+    new FiltroLista(province, inf, suggerimentoProvincia, [comuni] { comuni->setFocus(); });
     // After a municipality the slip is usually complete: Enter goes on to the one-receipt print
     // button, as Enter in the town field does. It does not press it.
-    new FiltroLista(inf.Combo3, inf, suggerimentoComune, inf.Command3);
+    new FiltroLista(comuni, inf, suggerimentoComune, [&inf] { inf.vaiAllaStampa(); });
     // `activated` is a choice by the user: a click in the popup, an arrow key or a typed letter
     // on the closed list. Refilling the lists from here emits only currentIndexChanged, so a
     // refill is never mistaken for a choice.
-    QObject::connect(inf.Combo2, &QComboBox::activated, &inf,
+    QObject::connect(province, &QComboBox::activated, &inf,
                      [&inf](int indice) { scegliProvincia(inf, indice); });
-    QObject::connect(inf.Combo3, &QComboBox::activated, &inf,
+    QObject::connect(comuni, &QComboBox::activated, &inf,
                      [&inf](int indice) { scegliComune(inf, indice); });
 }

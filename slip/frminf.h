@@ -1,19 +1,17 @@
 #pragma once
 
+#include "slip/richieste.h"
 #include "slip/versamento.h"
 
-#include <QClipboard>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <utility>
 
 class Annuncio;
+class ModificaCampi;
 class QComboBox;
-class QContextMenuEvent;
 class QFrame;
 class QGroupBox;
-class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -21,16 +19,16 @@ class QPushButton;
 
 // The slip form: the slip picture with the twelve field labels over it, their edit boxes, the
 // buttons, the three archive lists and the postal-code finder. The labels' captions are the
-// slip being edited; there is no other copy.
+// slip being edited; there is no other copy. The editing in place is ModificaCampi's.
 //
-// Editing in place: a click on a value (or Enter, Down and Up from the neighbouring field)
-// opens the field's edit box over its label, holding the value all selected; when the box
-// loses the focus its text becomes the value again and the box hides. A message box, a menu or
-// another window taking the activation is not a loss of focus: the open box stays open.
+// The controls bear their object names ("Text6", "Label15", "Command3", "lstElenco2"); the
+// program reaches them through the fields (`casella`, `etichetta`), the lists and the finder's
+// two combo boxes, and learns what the buttons ask for from the signals.
 class FrmINF : public QWidget {
     Q_OBJECT
 public:
     explicit FrmINF(QLabel* etcStato, QWidget* parent = nullptr);
+    ~FrmINF() override;
 
     // What the form's Load runs besides its own set-up, given by whoever starts the form.
     struct PassiCaricamento {
@@ -69,50 +67,44 @@ public:
     void chiudiCampoSenzaScrivere();
 
     // The system beep, for keys and pasted text the fields refuse (the status bar says why).
-    void impostaBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    void impostaBeep(std::function<void()> beep);
 
-    // Display labels of the twelve fields.
-    QLabel* Label7 = nullptr;  // conto
-    QLabel* Label15 = nullptr; // importo
-    QLabel* Label1 = nullptr;  // importoLettere
-    QLabel* Label3 = nullptr;  // intestato1
-    QLabel* Label4 = nullptr;  // intestato2
-    QLabel* Label9 = nullptr;  // causale1
-    QLabel* Label10 = nullptr; // causale2
-    QLabel* Label11 = nullptr; // cognome
-    QLabel* Label16 = nullptr; // nome
-    QLabel* Label17 = nullptr; // indirizzo
-    QLabel* Label18 = nullptr; // cap
-    QLabel* Label19 = nullptr; // localita
+    // The list of an archive, which the archives fill and answer.
+    QListView* elenco(Archivio a) const;
+    // The postal-code finder's province and municipality lists.
+    QComboBox* province() const { return Combo2; }
+    QComboBox* comuni() const { return Combo3; }
 
-    // Edit boxes.
-    QLineEdit* Text6 = nullptr;  // conto
-    QLineEdit* Text1 = nullptr;  // importo
-    QLineEdit* Text2 = nullptr;  // intestato1
-    QLineEdit* Text3 = nullptr;  // intestato2
-    QLineEdit* Text4 = nullptr;  // causale1
-    QLineEdit* Text5 = nullptr;  // causale2
-    QLineEdit* Text7 = nullptr;  // cognome
-    QLineEdit* Text8 = nullptr;  // nome
-    QLineEdit* Text9 = nullptr;  // indirizzo
-    QLineEdit* Text10 = nullptr; // cap
-    QLineEdit* Text11 = nullptr; // localita
+    // The focus to the one-receipt print button, without pressing it: where Enter goes after
+    // the last field of the slip and after a municipality.
+    void vaiAllaStampa();
+
+signals:
+    void stampaRichiesta(Ricevute ricevute);
+    void salvaRichiesto(Archivio archivio);
+    void caricaRichiesto(); // "Carica dati creati da altri programmi"
+
+protected:
+    void mouseMoveEvent(QMouseEvent* evento) override;
+
+private:
+    void costruisciCampi();
+    void costruisciCornice();
+    void costruisciBottoni();
+    void costruisciConsigli();
+    void impostaOrdineTab();
+
+    QLabel* m_etcStato;
+    Annuncio* m_annuncio = nullptr; // what the status strip says, told to a screen reader
+    ModificaCampi* m_modifica = nullptr;
+    std::array<QLabel*, NUM_CAMPI> m_etichette{};
+    std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
 
     QFrame* Frame1 = nullptr;
     QLabel* Picture1 = nullptr;
-    QLabel* Picture2 = nullptr;  // the slip picture, parent of the labels and boxes above
+    QLabel* Picture2 = nullptr;  // the slip picture, parent of the field labels and boxes
     QGroupBox* Frame2 = nullptr; // "Calcolo CAP"
     QFrame* Frame3 = nullptr;    // the tips panel
-
-    QLabel* Label14 = nullptr; // yellow title above the slip
-    QLabel* Label2 = nullptr;  // version line beside it
-    QLabel* Label6 = nullptr;  // "Tarvessi" banner
-    QLabel* Label12 = nullptr; // heading of the tips panel
-    QLabel* Label20 = nullptr; // "Elenco di chi esegue"
-    QLabel* Label21 = nullptr; // "Elenco intestati"
-    QLabel* Label22 = nullptr; // "Elenco causali"
-    QLabel* Label5 = nullptr;  // "Provincia"
-    QLabel* Label8 = nullptr;  // "Comune"
 
     QPushButton* Command1 = nullptr; // "Stampa bollettino a due ricevute"
     QPushButton* Command2 = nullptr; // "Carica dati creati da altri programmi"
@@ -127,45 +119,4 @@ public:
 
     QComboBox* Combo2 = nullptr; // provinces
     QComboBox* Combo3 = nullptr; // municipalities
-
-protected:
-    bool eventFilter(QObject* oggetto, QEvent* evento) override;
-    void mouseMoveEvent(QMouseEvent* evento) override;
-
-private:
-    void costruisciCampi();
-    void costruisciCornice();
-    void costruisciConsigli();
-    void impostaOrdineTab();
-    void mettiTastiInTesta();
-
-    int indiceCasella(const QObject* o) const;
-    int indiceEtichetta(const QObject* o) const;
-    void tastoGiu(int i, QKeyEvent* evento);
-    bool filtraCarattere(int i, QKeyEvent* evento);
-    bool filtraImmissione(int i, QInputMethodEvent* evento);
-    // Every way text reaches a box other than key by key (paste keys, the menu's "Incolla", the
-    // middle button, a drop) goes through here: the box's rules decide before the box changes.
-    void incolla(int i, QClipboard::Mode modo);
-    void inserisci(int i, const QString& testo);
-    // What of `testo`, put over the selection or at the caret, the field takes; `motivo` says
-    // why what it refuses is refused.
-    QString ammesso(int i, const QString& testo, QString& motivo) const;
-    void mostraMenu(int i, QContextMenuEvent* evento);
-    void rifiuta(const QString& motivo);
-    void togliMotivo(int i);
-    void suona();
-    void entraCasella(int i);
-    void esceCasella(int i);
-
-    QLabel* m_etcStato;
-    Annuncio* m_annuncio = nullptr; // what the status strip says, told to a screen reader
-    std::array<QLabel*, NUM_CAMPI> m_etichette{};
-    std::array<QLineEdit*, NUM_CAMPI> m_caselle{};
-    int m_aperto = -1;            // the field whose box is open, -1 when none
-    int m_ultimo = 0;             // the field opened last: Enter on the slip picture opens it
-    QString m_valoreAllApertura;  // the open field's value when its box opened
-    bool m_scartaUscita = false;  // closing a box without writing it back
-    bool m_motivoInVista = false; // the status bar says why a key or a paste was refused
-    std::function<void()> m_beep;
 };

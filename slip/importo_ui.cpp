@@ -18,7 +18,7 @@ void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
     // The amount's key filter (digits, "." and ",", one separator, two decimals, a beep for
     // anything else) is the form's, with the other fields' filters: it must hold for pasted
     // text as well as typed.
-    QLineEdit* casella = inf.Text1;
+    QLineEdit* casella = inf.casella(Campo::importo);
 
     // Every change counts, typed or set by the program: opening the field copies importo into
     // the box, and that must recompute the words too. The words are those of the box's text as

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -23,7 +22,6 @@ QSettings impostazioni() {
 FileBollettino::FileBollettino(FrmINF& inf, Dialoghi& dialoghi, QObject* genitore)
     : QObject(genitore), m_inf(inf), m_dialoghi(dialoghi) {
     setObjectName(QStringLiteral("fileBollettino"));
-    connect(inf.Command2, &QPushButton::clicked, this, &FileBollettino::importa);
 }
 
 void FileBollettino::nuovo() {

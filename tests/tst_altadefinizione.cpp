@@ -29,13 +29,14 @@ private slots:
             FrmINF* f = frmINF(mdi);
 
             // The slip keeps its size on the form, with twice the pixels in it.
-            const QPixmap bollettino = f->Picture2->pixmap();
+            const QPixmap bollettino = controllo<QLabel>(*f, "Picture2")->pixmap();
             QCOMPARE(bollettino.devicePixelRatio(), 2.0);
             QCOMPARE(bollettino.deviceIndependentSize(), QSizeF(525, 399));
 
             // What the screen shows is the double picture pixel for pixel: the strip below the
             // last field, down to where the picture box ends.
-            const QImage schermo = f->Picture2->grab(QRect(0, 320, 525, 48))
+            const QImage schermo = controllo<QLabel>(*f, "Picture2")
+                                       ->grab(QRect(0, 320, 525, 48))
                                        .toImage()
                                        .convertToFormat(QImage::Format_Grayscale8);
             QCOMPARE(schermo.size(), QSize(1050, 96));
@@ -57,8 +58,8 @@ private slots:
                              qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 
             // The logo on the form and the window's icon too.
-            QCOMPARE(f->Picture1->pixmap().devicePixelRatio(), 2.0);
-            QCOMPARE(f->Picture1->pixmap().size(), QSize(64, 64));
+            QCOMPARE(controllo<QLabel>(*f, "Picture1")->pixmap().devicePixelRatio(), 2.0);
+            QCOMPARE(controllo<QLabel>(*f, "Picture1")->pixmap().size(), QSize(64, 64));
             const QImage icona = mdi.windowIcon().pixmap(QSize(32, 32), 2.0).toImage();
             QCOMPARE(icona.size(), QSize(64, 64));
             QCOMPARE(icona.convertToFormat(QImage::Format_ARGB32),

@@ -88,9 +88,9 @@ struct Programma {
         comandi.at(nome)();
     }
     QListView* elenco(Archivio a) const {
-        return a == Archivio::esecutori   ? inf->lstElenco
-               : a == Archivio::intestati ? inf->lstElenco2
-                                          : inf->lstElenco3;
+        return a == Archivio::esecutori   ? controllo<QListView>(*inf, "lstElenco")
+               : a == Archivio::intestati ? controllo<QListView>(*inf, "lstElenco2")
+                                          : controllo<QListView>(*inf, "lstElenco3");
     }
     // A real mouse click on the row, as the user makes it.
     void clicca(QListView* l, int riga) const {
@@ -145,11 +145,13 @@ private slots:
     void elenchiAllAvvio() {
         archiviTipici();
         auto p = avvia();
-        QCOMPARE(testi(p->inf->lstElenco),
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")),
                  (QStringList{"D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo", "Esposito   Ciro",
                               "Rossi", "Rossi   Mario", "Zanetti   Luca"}));
-        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI"}));
-        QCOMPARE(testi(p->inf->lstElenco3), (QStringList{"Tassa rifiuti", "Bollo auto"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco2")),
+                 (QStringList{"Comune di Roma", "ACI"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")),
+                 (QStringList{"Tassa rifiuti", "Bollo auto"}));
         QVERIFY(p->d.messaggi.isEmpty());
     }
 
@@ -182,9 +184,9 @@ private slots:
         if (!contatori.isEmpty())
             scriviFile(NOME_IMPOST, contatori);
         auto p = avvia();
-        QCOMPARE(testi(p->inf->lstElenco), esecutori);
-        QCOMPARE(testi(p->inf->lstElenco2), intestati);
-        QCOMPARE(testi(p->inf->lstElenco3), causali);
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")), esecutori);
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco2")), intestati);
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")), causali);
     }
 
     // A click fills exactly the fields the archive stores, from the first matching record.
@@ -238,7 +240,7 @@ private slots:
     void selezioneDaTastiera() {
         archiviTipici();
         auto p = avvia();
-        QListView* l = p->inf->lstElenco2;
+        QListView* l = controllo<QListView>(*p->inf, "lstElenco2");
         l->setFocus();
         l->setCurrentIndex(l->model()->index(1, 0));
         QTest::keyClick(l, Qt::Key_Return);
@@ -261,7 +263,7 @@ private slots:
         auto p = avvia();
         p->compila({{Campo::cognome, "Bianchi"}, {Campo::importo, "10,00"}});
         const Versamento prima = p->inf->versamento();
-        p->clicca(p->inf->lstElenco, 0);
+        p->clicca(controllo<QListView>(*p->inf, "lstElenco"), 0);
         QCOMPARE(p->inf->versamento(), prima);
     }
 
@@ -293,9 +295,9 @@ private slots:
         QCOMPARE(testi(l), QStringList{d.segnaposto});
 
         const std::map<Archivio, std::pair<QPushButton*, QString>> comandi = {
-            {Archivio::esecutori, {p->inf->Command4, "mnuminsesec"}},
-            {Archivio::intestati, {p->inf->Command5, "mnuminsint"}},
-            {Archivio::causali, {p->inf->Command6, "mnuminscaus"}}};
+            {Archivio::esecutori, {controllo<QPushButton>(*p->inf, "Command4"), "mnuminsesec"}},
+            {Archivio::intestati, {controllo<QPushButton>(*p->inf, "Command5"), "mnuminsint"}},
+            {Archivio::causali, {controllo<QPushButton>(*p->inf, "Command6"), "mnuminscaus"}}};
         if (dalBottone)
             QTest::mouseClick(comandi.at(a).first, Qt::LeftButton);
         else
@@ -327,12 +329,12 @@ private slots:
         p->comando("mnuminsesec");
         p->comando("mnuminsint");
         p->comando("mnuminscaus");
-        QCOMPARE(testi(p->inf->lstElenco),
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")),
                  (QStringList{"Bianchi", "D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo",
                               "Esposito   Ciro", "Rossi", "Rossi   Mario", "Zanetti   Luca"}));
-        QCOMPARE(testi(p->inf->lstElenco2),
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco2")),
                  (QStringList{"Comune di Roma", "ACI", "Agenzia delle Entrate"}));
-        QCOMPARE(testi(p->inf->lstElenco3),
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")),
                  (QStringList{"Tassa rifiuti", "Bollo auto", "Abbonamento"}));
         QCOMPARE(contenuto(NOME_IMPOST), impost(8, 3, 3));
         QVERIFY(p->d.messaggi.isEmpty());
@@ -343,7 +345,7 @@ private slots:
     void salvataggioLasciaLaSelezione() {
         archiviTipici();
         auto p = avvia();
-        QListView* l = p->inf->lstElenco;
+        QListView* l = controllo<QListView>(*p->inf, "lstElenco");
         p->clicca(l, 5);
         QCOMPARE(l->currentIndex().data().toString(), QStringLiteral("Rossi   Mario"));
         p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, ""}});
@@ -396,8 +398,8 @@ private slots:
     void causaleDiSoliSpazi() {
         auto p = avvia();
         p->compila({{Campo::causale1, "   "}, {Campo::causale2, "seconda"}});
-        p->inf->Command6->click();
-        QCOMPARE(testi(p->inf->lstElenco3), QStringList{QString()});
+        controllo<QPushButton>(*p->inf, "Command6")->click();
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")), QStringList{QString()});
         QCOMPARE(contenuto(NOME_ARCHCAUSALI), caus("", "seconda"));
     }
 
@@ -412,14 +414,15 @@ private slots:
         auto p = avvia();
         p->compila({{Campo::causale1, "  Bollo auto"}, {Campo::causale2, "targa ZZ999ZZ"}});
         p->d.risposte = {si};
-        p->inf->Command6->click();
+        controllo<QPushButton>(*p->inf, "Command6")->click();
         QCOMPARE(p->d.messaggi,
                  QList<M>{domanda("In elenco esiste già la causale. Si vuole sovrascrivere i dati?",
                                   CONFERMA_SOSTITUZIONE)});
         QCOMPARE(contenuto(NOME_ARCHCAUSALI),
                  caus("Tassa rifiuti", "anno 2024") +
                      caus("Bollo auto", si ? "targa ZZ999ZZ" : "targa AB123CD"));
-        QCOMPARE(testi(p->inf->lstElenco3), (QStringList{"Tassa rifiuti", "Bollo auto"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")),
+                 (QStringList{"Tassa rifiuti", "Bollo auto"}));
         QCOMPARE(contenuto(NOME_IMPOST), impost(7, 2, 2));
     }
 
@@ -434,7 +437,7 @@ private slots:
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, CONFERMA_SOSTITUZIONE);
         QCOMPARE(nCausali, qint16(1));
-        QCOMPARE(p->inf->lstElenco3->model()->rowCount(), 1);
+        QCOMPARE(controllo<QListView>(*p->inf, "lstElenco3")->model()->rowCount(), 1);
     }
 
     // The account holder's button shows each record it compares, twice per record; the menu
@@ -445,12 +448,13 @@ private slots:
         scriviFile(NOME_IMPOST, impost(0, 3, 0));
         auto p = avvia();
         p->compila({{Campo::intestato1, " Enel "}});
-        p->inf->Command5->click();
+        controllo<QPushButton>(*p->inf, "Command5")->click();
         const QString t = QStringLiteral("Tarvessi");
         QCOMPARE(p->d.messaggi, (QList<M>{avviso(f("Comune di Roma", 34), t), avviso(" Enel ", t),
                                           avviso(f("ACI", 34), t), avviso(" Enel ", t),
                                           avviso(f("INPS", 34), t), avviso(" Enel ", t)}));
-        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI", "INPS", "Enel"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco2")),
+                 (QStringList{"Comune di Roma", "ACI", "INPS", "Enel"}));
 
         p->d.messaggi.clear();
         p->compila({{Campo::intestato1, "Telecom"}});
@@ -468,7 +472,7 @@ private slots:
         auto p = avvia();
         p->compila({{Campo::conto, "9"}, {Campo::intestato1, "ACI"}, {Campo::intestato2, "Bollo"}});
         p->d.risposte = {true};
-        p->inf->Command5->click();
+        controllo<QPushButton>(*p->inf, "Command5")->click();
         const QString t = QStringLiteral("Tarvessi");
         QCOMPARE(p->d.messaggi,
                  (QList<M>{avviso(f("Comune di Roma", 34), t), avviso("ACI", t),
@@ -478,7 +482,8 @@ private slots:
         QCOMPARE(contenuto(NOME_ARCHINTESTATI),
                  inte("1", "Comune di Roma") + inte("9", "ACI", "Bollo") + inte("3", "INPS"));
         QCOMPARE(contenuto(NOME_IMPOST), impost(0, 3, 0));
-        QCOMPARE(testi(p->inf->lstElenco2), (QStringList{"Comune di Roma", "ACI", "INPS"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco2")),
+                 (QStringList{"Comune di Roma", "ACI", "INPS"}));
     }
 
     // Two entries with the same key (written by another program, or by hand): a click on either
@@ -550,7 +555,7 @@ private slots:
                 "Il nome del soggetto da cancellare non è mai stato salvato nell'elenco");
         QCOMPARE(p->d.messaggi, attesi);
         QCOMPARE(nEsecutori, qint16(7));
-        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
+        QCOMPARE(controllo<QListView>(*p->inf, "lstElenco")->model()->rowCount(), 7);
     }
 
     void cancellaDaArchivioVuoto() {
@@ -567,7 +572,7 @@ private slots:
         p->compila({{Campo::cognome, "Rossi"}, {Campo::nome, "Mario"}});
         p->d.risposte = {true};
         p->comando("mnumesec");
-        QCOMPARE(testi(p->inf->lstElenco),
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")),
                  (QStringList{"D'Amico   Ugo", "de Luca   Anna", "Éboli   Carlo", "Esposito   Ciro",
                               "Rossi", "Zanetti   Luca"}));
         QCOMPARE(contenuto(NOME_ARCHESECUTORI),
@@ -578,7 +583,7 @@ private slots:
         // Saving at once puts the entry back, as the new last record.
         p->comando("mnuminsesec");
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(6 * 95), esec("Rossi", "Mario"));
-        QCOMPARE(p->inf->lstElenco->model()->rowCount(), 7);
+        QCOMPARE(controllo<QListView>(*p->inf, "lstElenco")->model()->rowCount(), 7);
     }
 
     // An archive that could not be read when the form loaded leaves its list empty, without a
@@ -589,7 +594,7 @@ private slots:
         const QString archivio = QDir::currentPath() + NOME_ARCHESECUTORI;
         QVERIFY(QDir().mkpath(archivio + "/x"));
         auto p = avvia();
-        QCOMPARE(testi(p->inf->lstElenco), QStringList());
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")), QStringList());
         QVERIFY(p->d.messaggi.isEmpty());
 
         QVERIFY(QDir(archivio).removeRecursively());
@@ -598,7 +603,8 @@ private slots:
         p->compila({{Campo::cognome, "Bianchi"}, {Campo::nome, "Anna"}});
         p->d.risposte = {true};
         p->comando("mnumesec");
-        QCOMPARE(testi(p->inf->lstElenco), (QStringList{"Rossi   Mario", "Verdi"}));
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")),
+                 (QStringList{"Rossi   Mario", "Verdi"}));
         QCOMPARE(nEsecutori, qint16(2));
     }
 
@@ -803,7 +809,7 @@ private slots:
         const QString imp = QDir::currentPath() + NOME_IMPOST;
         QVERIFY(QFile::remove(imp) && QDir().mkpath(imp + "/x"));
         auto p = avvia();
-        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")), QStringList{NESSUN_SOGGETTO});
         const QByteArray archivio = contenuto(NOME_ARCHESECUTORI);
         p->compila({{Campo::cognome, "Neri"}});
         p->comando("mnuminsesec");
@@ -814,7 +820,7 @@ private slots:
                      p->d.messaggi[0].testo.contains(imp),
                  qPrintable(p->d.messaggi[0].testo));
         QCOMPARE(contenuto(NOME_ARCHESECUTORI), archivio);
-        QCOMPARE(testi(p->inf->lstElenco), QStringList{NESSUN_SOGGETTO});
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco")), QStringList{NESSUN_SOGGETTO});
     }
 
     // Another program appended a payer after start-up: the save reads the counter again, the
@@ -830,7 +836,7 @@ private slots:
         QCOMPARE(nEsecutori, qint16(9));
         QCOMPARE(contenuto(NOME_ARCHESECUTORI).mid(7 * 95), esec("Neri", "Ada") + esec("Bruni"));
         QCOMPARE(contenuto(NOME_IMPOST), impost(9, 2, 2));
-        const QStringList elenco = testi(p->inf->lstElenco);
+        const QStringList elenco = testi(controllo<QListView>(*p->inf, "lstElenco"));
         QVERIFY(elenco.contains("Neri   Ada") && elenco.contains("Bruni"));
         QCOMPARE(elenco.size(), 9);
     }
@@ -842,13 +848,13 @@ private slots:
         QVERIFY(QFile::resize(QDir::currentPath() + NOME_ARCHCAUSALI, qint64(MAX_VOCI) * 160));
         auto p = avvia();
         p->compila({{Campo::causale1, "Una di troppo"}});
-        const QStringList prima = testi(p->inf->lstElenco3);
+        const QStringList prima = testi(controllo<QListView>(*p->inf, "lstElenco3"));
         p->comando("mnuminscaus");
         QCOMPARE(p->d.messaggi.size(), 1);
         QCOMPARE(p->d.messaggi.first().titolo, ATTENZIONE);
         QVERIFY(p->d.messaggi.first().testo.contains("32767"));
         QCOMPARE(nCausali, qint16(MAX_VOCI));
-        QCOMPARE(testi(p->inf->lstElenco3), prima);
+        QCOMPARE(testi(controllo<QListView>(*p->inf, "lstElenco3")), prima);
         QCOMPARE(contenuto(NOME_IMPOST), impost(0, 0, MAX_VOCI));
     }
 };

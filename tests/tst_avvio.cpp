@@ -83,7 +83,8 @@ class TstAvvio : public QObject {
         for (int i = 0; i < NUM_CAMPI; ++i)
             stato << inf->campo(static_cast<Campo>(i));
         const auto* f = finestra.findChild<FileBollettino*>(QStringLiteral("fileBollettino"));
-        return stato << inf->Text6->text() << f->fileCorrente << f->titoloFile;
+        return stato << controllo<QLineEdit>(*inf, "Text6")->text() << f->fileCorrente
+                     << f->titoloFile;
     }
 
 private slots:
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(!m_mdi->windowIcon().isNull());
         QVERIFY(frmINF(*m_mdi)->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
-        QCOMPARE(QApplication::focusWidget(), frmINF(*m_mdi)->Text6);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*frmINF(*m_mdi), "Text6"));
         QCOMPARE(etcStato(*m_mdi)->text(), QStringLiteral("Indicare il numero di conto corrente."));
         QVERIFY(finestreVisibili(QStringLiteral("frmTemp")).isEmpty());
     }
@@ -193,10 +194,10 @@ private slots:
             QCOMPARE(nIntestati, qint16(0));
             QCOMPARE(nCausali, qint16(0));
             QCOMPARE(leggi(file(NOME_IMPOST)), QByteArray::fromHex("050000000600000007000000"));
-            QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 5);
+            QCOMPARE(controllo<QListView>(*frmINF(*m_mdi), "lstElenco")->model()->rowCount(), 5);
         }
         QVERIFY(m_mdi->isVisible());
-        QVERIFY(frmINF(*m_mdi)->Text6->isVisible());
+        QVERIFY(controllo<QLineEdit>(*frmINF(*m_mdi), "Text6")->isVisible());
     }
 
     void faseUnoRiprova() {
@@ -323,7 +324,7 @@ private slots:
         QCOMPARE(dallaRiga.mid(NUM_CAMPI + 1),
                  (QStringList{bollettino, QStringLiteral("socio .trv")}));
         QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
-        QCOMPARE(QApplication::focusWidget(), frmINF(*m_mdi)->Text6);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*frmINF(*m_mdi), "Text6"));
 
         // The same file through the menu's dialog, in a new run.
         m_mdi.reset();
@@ -511,7 +512,7 @@ private slots:
         scrivi(file(NOME_ARCHCAUSALI), caus("Bollo"));
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
-        QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 3);
+        QCOMPARE(controllo<QListView>(*frmINF(*m_mdi), "lstElenco")->model()->rowCount(), 3);
         QCOMPARE(leggi(file(NOME_IMPOST)), impost(3, 0, 1));
         frmINF(*m_mdi)->impostaCampo(Campo::cognome, QStringLiteral("Neri"));
         azioneMenu(*m_mdi, "mnuminsesec")->trigger();
@@ -538,8 +539,9 @@ private slots:
         QVERIFY(avvia());
         QCOMPARE(m_d.testi(), QStringList{});
         QCOMPARE(leggi(file(NOME_IMPOST)), impost(2, 1, 1));
-        QCOMPARE(frmINF(*m_mdi)->lstElenco->model()->rowCount(), 2);
-        const QAbstractItemModel* intestati = frmINF(*m_mdi)->lstElenco2->model();
+        QCOMPARE(controllo<QListView>(*frmINF(*m_mdi), "lstElenco")->model()->rowCount(), 2);
+        const QAbstractItemModel* intestati =
+            controllo<QListView>(*frmINF(*m_mdi), "lstElenco2")->model();
         QCOMPARE(intestati->rowCount(), 1);
         QCOMPARE(intestati->index(0, 0).data().toString(), QStringLiteral("ACI"));
     }

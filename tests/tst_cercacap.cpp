@@ -174,11 +174,12 @@ private slots:
         DialoghiProva d;
         auto m = avvia(d, fixture);
         FrmINF* inf = &m->inf;
-        QVERIFY(!inf->Combo2->isEditable());
-        QVERIFY(!inf->Combo3->isEditable());
-        QCOMPARE(voci(inf->Combo2), QStringList({"BG", "EE", "FC", "LE", "RM", "TN", "TO"}));
-        QCOMPARE(inf->Combo2->currentIndex(), -1);
-        QCOMPARE(inf->Combo3->count(), 0);
+        QVERIFY(!controllo<QComboBox>(*inf, "Combo2")->isEditable());
+        QVERIFY(!controllo<QComboBox>(*inf, "Combo3")->isEditable());
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo2")),
+                 QStringList({"BG", "EE", "FC", "LE", "RM", "TN", "TO"}));
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo2")->currentIndex(), -1);
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo3")->count(), 0);
     }
 
     // Province, then municipality, by mouse; then another province.
@@ -188,32 +189,33 @@ private slots:
         FrmINF* inf = &m->inf;
         inf->impostaCampo(Campo::cap, QStringLiteral("99999"));
         inf->impostaCampo(Campo::localita, QStringLiteral("Prima"));
-        inf->Text10->setText(QStringLiteral("12345"));
-        inf->Text11->setText(QStringLiteral("Nella casella"));
+        controllo<QLineEdit>(*inf, "Text10")->setText(QStringLiteral("12345"));
+        controllo<QLineEdit>(*inf, "Text11")->setText(QStringLiteral("Nella casella"));
 
-        scegliColMouse(inf->Combo2, QStringLiteral("TN"));
-        QCOMPARE(voci(inf->Combo3), nomi({"Samone", "Samone"}));
-        QCOMPARE(inf->Combo3->currentIndex(), -1);
+        scegliColMouse(controllo<QComboBox>(*inf, "Combo2"), QStringLiteral("TN"));
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")), nomi({"Samone", "Samone"}));
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo3")->currentIndex(), -1);
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("99999"));
         QCOMPARE(inf->campo(Campo::localita), QStringLiteral("Prima"));
 
         // Samone of TN, not the earlier Samone of TO.
-        scegliColMouse(inf->Combo3, a30("Samone"));
+        scegliColMouse(controllo<QComboBox>(*inf, "Combo3"), a30("Samone"));
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("38059"));
         QCOMPARE(inf->campo(Campo::localita), a30("Samone"));
 
-        scegliColMouse(inf->Combo2, QStringLiteral("TO"));
-        QCOMPARE(voci(inf->Combo3), nomi({"Agliè", "Bardonecchia", "Samone"}));
-        QCOMPARE(inf->Combo3->currentIndex(), -1);
+        scegliColMouse(controllo<QComboBox>(*inf, "Combo2"), QStringLiteral("TO"));
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")),
+                 nomi({"Agliè", "Bardonecchia", "Samone"}));
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo3")->currentIndex(), -1);
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("38059"));
 
-        scegliColMouse(inf->Combo3, a30("Bardonecchia"));
+        scegliColMouse(controllo<QComboBox>(*inf, "Combo3"), a30("Bardonecchia"));
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("10052"));
         QCOMPARE(inf->campo(Campo::localita), QStringLiteral("Bardonecchia") + QString(18, u' '));
 
-        QCOMPARE(inf->Text10->text(), QStringLiteral("12345"));
-        QCOMPARE(inf->Text11->text(), QStringLiteral("Nella casella"));
-        QCOMPARE(inf->Combo2->currentText(), QStringLiteral("TO"));
+        QCOMPARE(controllo<QLineEdit>(*inf, "Text10")->text(), QStringLiteral("12345"));
+        QCOMPARE(controllo<QLineEdit>(*inf, "Text11")->text(), QStringLiteral("Nella casella"));
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo2")->currentText(), QStringLiteral("TO"));
         QVERIFY(d.messaggi.isEmpty());
     }
 
@@ -223,23 +225,23 @@ private slots:
         auto m = avvia(d, fixture);
         FrmINF* inf = &m->inf;
 
-        QTest::keyClick(inf->Combo2, Qt::Key_Down);
-        QCOMPARE(inf->Combo2->currentText(), QStringLiteral("BG"));
-        QCOMPARE(voci(inf->Combo3), nomi({"Castro"}));
-        QTest::keyClick(inf->Combo2, Qt::Key_Down);
-        QCOMPARE(voci(inf->Combo3), nomi({"Francia"}));
-        QTest::keyClick(inf->Combo2, Qt::Key_Down);
-        QCOMPARE(voci(inf->Combo3), nomi({"Forlì", "Forlimpopoli"}));
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Down);
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo2")->currentText(), QStringLiteral("BG"));
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")), nomi({"Castro"}));
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Down);
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")), nomi({"Francia"}));
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Down);
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")), nomi({"Forlì", "Forlimpopoli"}));
         QCOMPARE(inf->campo(Campo::cap), QString());
 
-        QTest::keyClick(inf->Combo3, Qt::Key_Down);
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo3"), Qt::Key_Down);
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("47121"));
-        QTest::keyClick(inf->Combo3, Qt::Key_Down);
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo3"), Qt::Key_Down);
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("47034"));
         QCOMPARE(inf->campo(Campo::localita), a30("Forlimpopoli"));
 
-        QTest::keyClick(inf->Combo2, Qt::Key_Up);
-        QCOMPARE(voci(inf->Combo3), nomi({"Francia"}));
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Up);
+        QCOMPARE(voci(controllo<QComboBox>(*inf, "Combo3")), nomi({"Francia"}));
         QCOMPARE(inf->campo(Campo::cap), QStringLiteral("47034"));
     }
 
@@ -250,19 +252,19 @@ private slots:
         FrmINF* inf = &m->inf;
         QVERIFY2(inf->isActiveWindow(), "focus needs an active window");
 
-        inf->Combo2->setFocus();
+        controllo<QComboBox>(*inf, "Combo2")->setFocus();
         QTRY_COMPARE(m->stato.text(),
                      QStringLiteral("Indicare la provincia di nascita della persona di cui si "
                                     "vuole conoscere il codice fiscale. Per i nati all'estero "
                                     "indicare la sigla EE."));
-        QTest::keyClick(inf->Combo2, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), inf->Combo3);
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), controllo<QComboBox>(*inf, "Combo3"));
         QCOMPARE(m->stato.text(),
                  QStringLiteral("Indicare il Comune di nascita della persona di cui si vuole "
                                 "conoscere il codice fiscale. Per i nati all'estero indicare la "
                                 "nazione."));
-        QTest::keyClick(inf->Combo3, Qt::Key_Enter);
-        QTRY_COMPARE(QApplication::focusWidget(), inf->Command3);
+        QTest::keyClick(controllo<QComboBox>(*inf, "Combo3"), Qt::Key_Enter);
+        QTRY_COMPARE(QApplication::focusWidget(), controllo<QPushButton>(*inf, "Command3"));
         QVERIFY(d.messaggi.isEmpty()); // moved to the print button, did not press it
     }
 
@@ -291,17 +293,17 @@ private slots:
         DialoghiProva d;
         ModuloProva m(d);
         FrmINF* inf = &m.inf;
-        QCOMPARE(inf->Combo2->count(), 108);
-        QVERIFY(!voci(inf->Combo2).contains(QString()));
+        QCOMPARE(controllo<QComboBox>(*inf, "Combo2")->count(), 108);
+        QVERIFY(!voci(controllo<QComboBox>(*inf, "Combo2")).contains(QString()));
 
-        const int p = inf->Combo2->findText(provincia);
+        const int p = controllo<QComboBox>(*inf, "Combo2")->findText(provincia);
         QVERIFY(p >= 0);
-        while (inf->Combo2->currentIndex() != p)
-            QTest::keyClick(inf->Combo2, Qt::Key_Down);
-        const int c = inf->Combo3->findText(comune.leftJustified(30));
+        while (controllo<QComboBox>(*inf, "Combo2")->currentIndex() != p)
+            QTest::keyClick(controllo<QComboBox>(*inf, "Combo2"), Qt::Key_Down);
+        const int c = controllo<QComboBox>(*inf, "Combo3")->findText(comune.leftJustified(30));
         QVERIFY(c >= 0);
-        while (inf->Combo3->currentIndex() != c)
-            QTest::keyClick(inf->Combo3, Qt::Key_Down);
+        while (controllo<QComboBox>(*inf, "Combo3")->currentIndex() != c)
+            QTest::keyClick(controllo<QComboBox>(*inf, "Combo3"), Qt::Key_Down);
         QCOMPARE(inf->campo(Campo::cap), cap);
         QCOMPARE(inf->campo(Campo::localita), comune.leftJustified(30));
     }

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(etcStato(p.w)->text(),
                  QStringLiteral("Importate 3 voci nell'elenco di chi esegue: 2 nuove, 1 "
                                 "sostituita."));
-        QCOMPARE(testi(p.inf->lstElenco),
+        QCOMPARE(testi(controllo<QListView>(*p.inf, "lstElenco")),
                  (QStringList{"Abate   Ugo", "Rossi   Mario", "Zanetti   Luca"}));
         QCOMPARE(leggi(file("archesecutori")),
                  esec("Rossi", "Mario", "Via Nuova 2", "00100", "Roma") +
@@ -173,7 +173,7 @@ private slots:
         scrivi(file("impost"), impost(0, 0, n));
         scrivi(file("elenco.csv"), csv);
         Programma p;
-        const QStringList prima = testi(p.inf->lstElenco3);
+        const QStringList prima = testi(controllo<QListView>(*p.inf, "lstElenco3"));
         p.d.fileDaAprire << file("elenco.csv");
         if (guasto)
             iniettaGuasto(OperazioneDisco::rinomina, 1, EIO);
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(leggi(file("archcausali")), archivio);
         QCOMPARE(leggi(file("impost")), impost(0, 0, n));
         QCOMPARE(nCausali, n);
-        QCOMPARE(testi(p.inf->lstElenco3), prima);
+        QCOMPARE(testi(controllo<QListView>(*p.inf, "lstElenco3")), prima);
         QVERIFY(!etcStato(p.w)->text().contains(QStringLiteral("mport")));
     }
 

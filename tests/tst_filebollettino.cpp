@@ -176,6 +176,9 @@ class TstFileBollettino : public QObject {
         } else {
             m_modulo = std::make_unique<ModuloProva>(*m_d);
             m_comandi = std::make_unique<FileBollettino>(m_modulo->inf, *m_d, nullptr);
+            // "Carica dati creati da altri programmi", as the main window wires it.
+            QObject::connect(&m_modulo->inf, &FrmINF::caricaRichiesto, m_comandi.get(),
+                             &FileBollettino::importa);
         }
     }
 
@@ -416,13 +419,13 @@ private slots:
     void nuovoSvuotaIlBollettino() {
         avvia();
         impostaTutti(inf(), pieno());
-        inf().Text1->setText(QStringLiteral("555"));
+        controllo<QLineEdit>(inf(), "Text1")->setText(QStringLiteral("555"));
         comandi().fileCorrente = QStringLiteral("/x/y.trv");
         comandi().nuovo();
         QCOMPARE(inf().versamento(), Versamento{});
         // The account number opens empty; the other boxes, closed, keep their text.
-        QCOMPARE(inf().Text6->text(), QString());
-        QCOMPARE(inf().Text1->text(), QStringLiteral("555"));
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), QString());
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text1")->text(), QStringLiteral("555"));
         QCOMPARE(comandi().fileCorrente, QStringLiteral("/x/y.trv"));
         QCOMPARE(m_d->richiesteFile, 0);
     }
@@ -443,7 +446,7 @@ private slots:
         m_d->fileDaAprire << p;
         azioneMenu(*m_w, "mnufcarica")->trigger();
         QCOMPARE(inf().versamento(), pieno());
-        QCOMPARE(inf().Text6->text(), QStringLiteral("12345678"));
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), QStringLiteral("12345678"));
         QCOMPARE(m_d->filtri,
                  QStringList(2, QStringLiteral("File per Tarvessi (*.trv);;Tutti i file (*)")));
         QVERIFY(m_d->messaggi.isEmpty());
@@ -458,16 +461,16 @@ private slots:
         inf().chiudiCampoSenzaScrivere(); // the account number open since start-up
         impostaTutti(inf(), pieno());
         inf().apriCampo(Campo::nome);
-        QTRY_VERIFY(inf().Text8->hasFocus());
-        QTest::keyClicks(inf().Text8, QStringLiteral("Lucia"));
+        QTRY_VERIFY(controllo<QLineEdit>(inf(), "Text8")->hasFocus());
+        QTest::keyClicks(controllo<QLineEdit>(inf(), "Text8"), QStringLiteral("Lucia"));
         const QString p = percorso(QStringLiteral("aperto.trv"));
         m_d->fileDaSalvare << p;
         azioneMenu(*m_w, "mnufsalvanome")->trigger();
         Versamento atteso = pieno();
         atteso[Campo::nome] = QStringLiteral("Lucia");
         QCOMPARE(leggi(p), scriviBollettino(atteso));
-        QVERIFY(inf().Text8->isVisible());
-        QCOMPARE(inf().Text8->text(), QStringLiteral("Lucia"));
+        QVERIFY(controllo<QLineEdit>(inf(), "Text8")->isVisible());
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text8")->text(), QStringLiteral("Lucia"));
     }
 
     // Both end with the account number open on the value read, trimmed as the field holds it.
@@ -496,16 +499,16 @@ private slots:
         QFETCH(QStringList, campi);
         avvia();
         impostaTutti(inf(), vecchio());
-        inf().Text6->setText(QStringLiteral("999"));
+        controllo<QLineEdit>(inf(), "Text6")->setText(QStringLiteral("999"));
         const QString p = percorso(QStringLiteral("in.trv"));
         scrivi(p, dati);
         m_d->fileDaAprire << p;
         if (importa)
-            inf().Command2->click();
+            controllo<QPushButton>(inf(), "Command2")->click();
         else
             comandi().carica();
         QCOMPARE(valori(inf().versamento()), campi);
-        QCOMPARE(inf().Text6->text(), campi.first());
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), campi.first());
         QCOMPARE(comandi().titoloFile, QStringLiteral("in.trv"));
         QVERIFY(m_d->messaggi.isEmpty());
     }
@@ -554,7 +557,7 @@ private slots:
         avvia();
         impostaTutti(inf(), vecchio());
         inf().apriCampo(Campo::importo);
-        inf().Text1->setText(QStringLiteral("77"));
+        inf().casella(Campo::importo)->setText(QStringLiteral("77"));
         const Versamento prima = inf().versamento();
         const QString p = percorso(QStringLiteral("x.trv"));
         if (!dati.isEmpty())
@@ -562,8 +565,8 @@ private slots:
         m_d->fileDaAprire << p;
         comandi().carica();
         QCOMPARE(inf().versamento(), prima);
-        QCOMPARE(inf().Text1->text(), QStringLiteral("77")); // the open box stays as it was
-        QVERIFY(inf().Text1->isVisible());
+        QCOMPARE(inf().casella(Campo::importo)->text(), QStringLiteral("77")); // the open box stays as it was
+        QVERIFY(inf().casella(Campo::importo)->isVisible());
         QCOMPARE(m_d->messaggi.size(), 1);
         const QString testo = m_d->messaggi.first().testo;
         QVERIFY2(testo.startsWith(QStringLiteral("Il bollettino non è stato caricato dal file "
@@ -590,7 +593,7 @@ private slots:
         QFETCH(QString, caso);
         avvia();
         impostaTutti(inf(), vecchio());
-        inf().Text6->setText(QStringLiteral("999"));
+        controllo<QLineEdit>(inf(), "Text6")->setText(QStringLiteral("999"));
         comandi().fileCorrente = QStringLiteral("prima");
         comandi().titoloFile = QStringLiteral("prima");
 
@@ -614,14 +617,14 @@ private slots:
         if (comando == "carica")
             comandi().carica();
         else if (comando == "importa")
-            inf().Command2->click();
+            controllo<QPushButton>(inf(), "Command2")->click();
         else
             comandi().salvaConNome();
 
         QCOMPARE(m_d->richiesteFile, 1);
         QCOMPARE(inf().versamento(), vecchio());
         // Nothing on screen changes, the open account-number box included.
-        QCOMPARE(inf().Text6->text(), QStringLiteral("999"));
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), QStringLiteral("999"));
         QCOMPARE(comandi().fileCorrente, caso == "annullato" ? QStringLiteral("prima") : p);
         if (comando != "salva" && caso != "annullato") {
             QCOMPARE(m_d->messaggi.size(), 1);
@@ -720,9 +723,9 @@ private slots:
         else if (comando == "carica")
             comandi().carica();
         else
-            inf().Command2->click();
+            controllo<QPushButton>(inf(), "Command2")->click();
         // The user moves on: nothing comes back from the closed box.
-        inf().lstElenco->setFocus(Qt::MouseFocusReason);
+        controllo<QListView>(inf(), "lstElenco")->setFocus(Qt::MouseFocusReason);
         QVERIFY(!casella->isVisible());
         QCOMPARE(casella->text(), restaNellaCasella);
         const Versamento atteso = comando == "nuovo" ? Versamento{} : pieno();
@@ -753,28 +756,29 @@ private slots:
             inf().apriCampo(Campo::importo);
         } else if (prima == "bottone di stampa") {
             inf().apriCampo(Campo::localita);
-            QTest::keyClick(inf().Text11, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), inf().Command3);
+            QTest::keyClick(controllo<QLineEdit>(inf(), "Text11"), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), controllo<QPushButton>(inf(), "Command3"));
         }
-        QSignalSpy stampa(inf().Command3, &QPushButton::clicked);
+        QSignalSpy stampa(controllo<QPushButton>(inf(), "Command3"), &QPushButton::clicked);
 
         if (comando == "nuovo")
             comandi().nuovo();
         else if (comando == "carica")
             comandi().carica();
         else if (comando == "importa")
-            inf().Command2->click();
+            controllo<QPushButton>(inf(), "Command2")->click();
         else
             azioneMenu(*m_w, "mnufnuovo")->trigger();
 
         const QString conto =
             comando == "carica" || comando == "importa" ? pieno()[Campo::conto] : QString();
-        QTRY_COMPARE(QApplication::focusWidget(), inf().Text6);
-        QVERIFY(inf().Text6->isVisible());
-        QCOMPARE(inf().Text6->text(), conto);
-        QCOMPARE(inf().Text6->selectedText(), conto);
+        QTRY_COMPARE(QApplication::focusWidget(), controllo<QLineEdit>(inf(), "Text6"));
+        QVERIFY(controllo<QLineEdit>(inf(), "Text6")->isVisible());
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), conto);
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->selectedText(), conto);
         for (int i = 0; i < NUM_CAMPI; ++i)
-            if (QLineEdit* box = inf().casella(static_cast<Campo>(i)); box && box != inf().Text6)
+            if (QLineEdit* box = inf().casella(static_cast<Campo>(i));
+                box && box != controllo<QLineEdit>(inf(), "Text6"))
                 QVERIFY2(!box->isVisible(), qPrintable(box->objectName()));
         QCOMPARE(statoDi(), QString::fromUtf16(datiCampo(Campo::conto).suggerimento));
         // The keys go where the user expects them: into the account number, not to a button.
@@ -816,14 +820,14 @@ private slots:
 
         chiudi();
         avviaDiNuovo();
-        inf().Command2->click();
+        controllo<QPushButton>(inf(), "Command2")->click();
         QCOMPARE(m_d->cartelle, QStringList{altrove});
         QVERIFY(QFile::exists(config + QStringLiteral("/tarvessi/tarvessi.conf")));
         QCOMPARE(restiNellaCartella(m_dir->path(), {"lavoro"}).filter(".ini"), QStringList());
 
         // A folder that has gone since: the documents again.
         QVERIFY(QDir(altrove).removeRecursively());
-        inf().Command2->click();
+        controllo<QPushButton>(inf(), "Command2")->click();
         QCOMPARE(m_d->cartelle, (QStringList{altrove, documenti}));
     }
 };

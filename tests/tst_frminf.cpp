@@ -147,14 +147,14 @@ private slots:
 
     void apertura() {
         // The account number is open, empty and focused; the others are shown only.
-        QCOMPARE(QApplication::focusWidget(), f->Text6);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
         QCOMPARE(caselleVisibili(f), QStringList{QStringLiteral("Text6")});
         QCOMPARE(stato(), QStringLiteral("Indicare il numero di conto corrente."));
         QCOMPARE(f->versamento(), Versamento{});
         // The slip picture is there behind the fields, shown unscaled.
-        QCOMPARE(f->Picture2->pixmap().size(), QSize(525, 399));
-        QCOMPARE(f->Picture2->pixmap().toImage().pixelColor(0, 0).red(),
-                 f->Picture2->pixmap().toImage().pixelColor(0, 0).green());
+        QCOMPARE(controllo<QLabel>(*f, "Picture2")->pixmap().size(), QSize(525, 399));
+        QCOMPARE(controllo<QLabel>(*f, "Picture2")->pixmap().toImage().pixelColor(0, 0).red(),
+                 controllo<QLabel>(*f, "Picture2")->pixmap().toImage().pixelColor(0, 0).green());
     }
 
     void ordineDaTastiera_data() {
@@ -165,7 +165,7 @@ private slots:
     }
     void ordineDaTastiera() {
         QFETCH(int, tasto);
-        QSignalSpy stampe(f->Command3, &QPushButton::clicked);
+        QSignalSpy stampe(controllo<QPushButton>(*f, "Command3"), &QPushButton::clicked);
 
         // Down through the eleven fields, typing a value into each; the last key lands on the
         // one-receipt print button without pressing it.
@@ -180,12 +180,12 @@ private slots:
             QVERIFY(!box->isVisible());
             QCOMPARE(f->campo(c), QString::number(n + 1));
         }
-        QCOMPARE(QApplication::focusWidget(), f->Command3);
+        QCOMPARE(QApplication::focusWidget(), controllo<QPushButton>(*f, "Command3"));
         QCOMPARE(caselleVisibili(f), QStringList{});
         QCOMPARE(stampe.count(), 0);
 
         // Up from the town back to the account number, each field reopened with its value.
-        QTest::mouseClick(f->Label19, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(controllo<QLabel>(*f, "Label19"), Qt::LeftButton, {}, QPoint(5, 5));
         for (std::size_t n = std::size(ordineCampi); n-- > 0;) {
             const Campo c = ordineCampi[n];
             QLineEdit* box = f->casella(c);
@@ -195,8 +195,8 @@ private slots:
             QTest::keyClick(box, Qt::Key_Up);
         }
         // Up in the account number goes nowhere.
-        QCOMPARE(QApplication::focusWidget(), f->Text6);
-        QVERIFY(f->Text6->isVisible());
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
+        QVERIFY(controllo<QLineEdit>(*f, "Text6")->isVisible());
     }
 
     void navigazionePrimaDiAltriFiltri() {
@@ -205,17 +205,17 @@ private slots:
         QLabel stato;
         FrmINF g(&stato);
         Inghiotte filtro;
-        g.Text1->installEventFilter(&filtro);
+        controllo<QLineEdit>(g, "Text1")->installEventFilter(&filtro);
         g.carica({caricaProvince, {}, caricaElenchi});
         g.show();
         g.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&g));
         g.apriCampo(Campo::importo);
-        QTest::keyClick(g.Text1, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), g.Text2);
-        QTest::keyClick(g.Text2, Qt::Key_Up);
-        QTest::keyClick(g.Text1, Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), g.Text6);
+        QTest::keyClick(controllo<QLineEdit>(g, "Text1"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(g, "Text2"));
+        QTest::keyClick(controllo<QLineEdit>(g, "Text2"), Qt::Key_Up);
+        QTest::keyClick(controllo<QLineEdit>(g, "Text1"), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(g, "Text6"));
     }
 
     void filtriTasti_data() {
@@ -503,15 +503,15 @@ private slots:
         QFETCH(int, beep);
         QFETCH(QString, stato);
         f->apriCampo(Campo::importo);
-        digita(f->Text1, digitato);
-        QCOMPARE(f->Text1->text(), atteso);
+        digita(controllo<QLineEdit>(*f, "Text1"), digitato);
+        QCOMPARE(controllo<QLineEdit>(*f, "Text1")->text(), atteso);
         QCOMPARE(m_dialoghi->beep_, beep);
         QCOMPARE(this->stato(), stato.isEmpty() ? suggerimento(Campo::importo) : stato);
         // A separator typed before the decimals over a selection that holds the old one is fine.
-        f->Text1->setText(QStringLiteral("12,50"));
-        f->Text1->setSelection(2, 1);
-        digita(f->Text1, QStringLiteral("."));
-        QCOMPARE(f->Text1->text(), QStringLiteral("12.50"));
+        controllo<QLineEdit>(*f, "Text1")->setText(QStringLiteral("12,50"));
+        controllo<QLineEdit>(*f, "Text1")->setSelection(2, 1);
+        digita(controllo<QLineEdit>(*f, "Text1"), QStringLiteral("."));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text1")->text(), QStringLiteral("12.50"));
         QCOMPARE(m_dialoghi->beep_, beep);
     }
 
@@ -519,12 +519,12 @@ private slots:
         // A character the code page cannot hold is refused with a beep in every field, typed
         // or pasted; a character a text field's filter refuses is dropped silently.
         f->apriCampo(Campo::nome);
-        digita(f->Text8, QStringLiteral("Ωmega#"));
-        QCOMPARE(f->Text8->text(), QStringLiteral("mega"));
+        digita(controllo<QLineEdit>(*f, "Text8"), QStringLiteral("Ωmega#"));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text8")->text(), QStringLiteral("mega"));
         QCOMPARE(m_dialoghi->beep_, 1);
         f->apriCampo(Campo::conto);
-        digita(f->Text6, QStringLiteral("1Ω2x"));
-        QCOMPARE(f->Text6->text(), QStringLiteral("12"));
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("1Ω2x"));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text6")->text(), QStringLiteral("12"));
         QCOMPARE(m_dialoghi->beep_, 2);
     }
 
@@ -650,7 +650,7 @@ private slots:
         QFETCH(int, beep);
         QFETCH(QString, stato);
         QFETCH(int, avvisi);
-        QLineEdit* box = f->Text1;
+        QLineEdit* box = controllo<QLineEdit>(*f, "Text1");
         f->impostaCampo(Campo::importo, iniziale);
         f->apriCampo(Campo::importo);
         QCOMPARE(box->selectedText(), iniziale);
@@ -704,8 +704,8 @@ private slots:
                 QCOMPARE(f->campo(Campo::importoLettere), QStringLiteral("cinquanta/00"));
             }
             // Back in the account number: Enter opens the amount on its new value.
-            QCOMPARE(QApplication::focusWidget(), f->Text6);
-            QTest::keyClick(f->Text6, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
+            QTest::keyClick(controllo<QLineEdit>(*f, "Text6"), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), box);
         } else {
             QFAIL(qPrintable(percorso));
@@ -729,11 +729,11 @@ private slots:
         const QString comune = QStringLiteral("San Giovanni in Persiceto     ");
         f->impostaCampo(Campo::localita, comune);
         f->apriCampo(Campo::localita);
-        QCOMPARE(f->Text11->text(), comune);
-        digita(f->Text11, QStringLiteral("x")); // replaces the selection
-        QCOMPARE(f->Text11->text(), QStringLiteral("x"));
-        f->Text11->undo();
-        QTest::keyClick(f->Text11, Qt::Key_Up);
+        QCOMPARE(controllo<QLineEdit>(*f, "Text11")->text(), comune);
+        digita(controllo<QLineEdit>(*f, "Text11"), QStringLiteral("x")); // replaces the selection
+        QCOMPARE(controllo<QLineEdit>(*f, "Text11")->text(), QStringLiteral("x"));
+        controllo<QLineEdit>(*f, "Text11")->undo();
+        QTest::keyClick(controllo<QLineEdit>(*f, "Text11"), Qt::Key_Up);
         QCOMPARE(f->campo(Campo::localita), comune);
     }
 
@@ -761,8 +761,8 @@ private slots:
         QFETCH(QString, valore);
         QFETCH(QString, nuovo);
         // The account number is open at start-up, over its label: close it first.
-        QTest::mouseClick(f->lstElenco->viewport(), Qt::LeftButton);
-        QVERIFY(!f->Text6->isVisible());
+        QTest::mouseClick(controllo<QListView>(*f, "lstElenco")->viewport(), Qt::LeftButton);
+        QVERIFY(!controllo<QLineEdit>(*f, "Text6")->isVisible());
         f->impostaCampo(campo, valore);
         QLabel* etichetta = f->etichetta(campo);
         QLineEdit* box = f->casella(campo);
@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(f->campo(campo), valore); // not yet: the box still has the focus
 
         // Any other control taking the focus commits the value and hides the box.
-        QTest::mouseClick(f->lstElenco->viewport(), Qt::LeftButton);
+        QTest::mouseClick(controllo<QListView>(*f, "lstElenco")->viewport(), Qt::LeftButton);
         QVERIFY(!box->isVisible());
         QCOMPARE(f->campo(campo), nuovo);
     }
@@ -789,20 +789,21 @@ private slots:
         // Clicking the part of a value's label that the open box does not cover keeps what is
         // being typed.
         f->apriCampo(Campo::intestato1);
-        digita(f->Text2, QStringLiteral("Ente"));
-        QTest::mouseClick(f->Label3, Qt::LeftButton, {}, QPoint(f->Label3->width() - 3, 5));
-        QCOMPARE(QApplication::focusWidget(), f->Text2);
-        QCOMPARE(f->Text2->text(), QStringLiteral("Ente"));
+        digita(controllo<QLineEdit>(*f, "Text2"), QStringLiteral("Ente"));
+        QTest::mouseClick(controllo<QLabel>(*f, "Label3"), Qt::LeftButton, {},
+                          QPoint(controllo<QLabel>(*f, "Label3")->width() - 3, 5));
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text2"));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text2")->text(), QStringLiteral("Ente"));
     }
 
     void scritturaConCampoAperto() {
         // A command rewrites the fields while the account number is open ("Nuovo bollettino"
         // right after start-up): the box keeps its text and puts it back when it closes.
-        digita(f->Text6, QStringLiteral("555"));
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("555"));
         f->impostaCampo(Campo::conto, QString());
         f->impostaCampo(Campo::cognome, QStringLiteral("Rossi"));
-        QCOMPARE(f->Text6->text(), QStringLiteral("555"));
-        QTest::keyClick(f->Text6, Qt::Key_Return);
+        QCOMPARE(controllo<QLineEdit>(*f, "Text6")->text(), QStringLiteral("555"));
+        QTest::keyClick(controllo<QLineEdit>(*f, "Text6"), Qt::Key_Return);
         QCOMPARE(f->campo(Campo::conto), QStringLiteral("555"));
         QCOMPARE(f->campo(Campo::cognome), QStringLiteral("Rossi"));
     }
@@ -810,25 +811,25 @@ private slots:
     // Enter on a button that has the focus presses it, as Space does; a held Enter (the one that
     // brought the focus there from the last field) does not.
     void invioSulBottone() {
-        QSignalSpy premuto(f->Command3, &QPushButton::clicked);
+        QSignalSpy premuto(controllo<QPushButton>(*f, "Command3"), &QPushButton::clicked);
         f->apriCampo(Campo::localita);
-        QTest::keyPress(f->Text11, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), f->Command3);
+        QTest::keyPress(controllo<QLineEdit>(*f, "Text11"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), controllo<QPushButton>(*f, "Command3"));
         QKeyEvent tenuto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
                          true);
-        QApplication::sendEvent(f->Command3, &tenuto);
-        QTest::keyRelease(f->Command3, Qt::Key_Return);
+        QApplication::sendEvent(controllo<QPushButton>(*f, "Command3"), &tenuto);
+        QTest::keyRelease(controllo<QPushButton>(*f, "Command3"), Qt::Key_Return);
         QCOMPARE(premuto.count(), 0);
 
-        QTest::keyClick(f->Command3, Qt::Key_Return);
+        QTest::keyClick(controllo<QPushButton>(*f, "Command3"), Qt::Key_Return);
         QCOMPARE(premuto.count(), 1);
-        QTest::keyClick(f->Command3, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(controllo<QPushButton>(*f, "Command3"), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(premuto.count(), 2);
-        QTest::keyClick(f->Command3, Qt::Key_Space);
+        QTest::keyClick(controllo<QPushButton>(*f, "Command3"), Qt::Key_Space);
         QCOMPARE(premuto.count(), 3);
-        QSignalSpy carica(f->Command2, &QPushButton::clicked);
-        f->Command2->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->Command2, Qt::Key_Return);
+        QSignalSpy carica(controllo<QPushButton>(*f, "Command2"), &QPushButton::clicked);
+        controllo<QPushButton>(*f, "Command2")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controllo<QPushButton>(*f, "Command2"), Qt::Key_Return);
         QCOMPARE(carica.count(), 1);
         QCOMPARE(premuto.count(), 3);
     }
@@ -862,19 +863,19 @@ private slots:
         const auto vista = [&] {
             QList<QImage> parti;
             for (const QRect& r : attorno)
-                parti << f->Picture2->grab(r).toImage();
+                parti << controllo<QLabel>(*f, "Picture2")->grab(r).toImage();
             return parti;
         };
         f->impostaCampo(campo, QString());
         f->apriCampo(campo);
         const QList<QImage> vuota = vista();
-        f->lstElenco->setFocus(Qt::MouseFocusReason);
+        controllo<QListView>(*f, "lstElenco")->setFocus(Qt::MouseFocusReason);
         f->impostaCampo(campo, valore);
         QVERIFY(vista() != vuota); // closed, the value shows there
         f->apriCampo(campo);
         QCOMPARE(box->text(), valore);
         QVERIFY(vista() == vuota);
-        f->lstElenco->setFocus(Qt::MouseFocusReason);
+        controllo<QListView>(*f, "lstElenco")->setFocus(Qt::MouseFocusReason);
         QVERIFY(vista() != vuota);
         QCOMPARE(f->campo(campo), valore);
     }
@@ -884,7 +885,9 @@ private slots:
     void elenchiLeggibili() {
         QStringListModel voci({QString(60, QLatin1Char('M')), QString(60, QLatin1Char('N')),
                                QString(60, QLatin1Char('O'))});
-        for (QListView* elenco : {f->lstElenco, f->lstElenco2, f->lstElenco3}) {
+        for (QListView* elenco :
+             {controllo<QListView>(*f, "lstElenco"), controllo<QListView>(*f, "lstElenco2"),
+              controllo<QListView>(*f, "lstElenco3")}) {
             elenco->setModel(&voci);
             QApplication::processEvents();
             QVERIFY2(!elenco->horizontalScrollBar()->isVisible(), qPrintable(elenco->objectName()));
@@ -895,26 +898,22 @@ private slots:
     }
 
     void ordineTab() {
-        const QList<QWidget*> atteso = {
-            f->Text6,    f->Text1,    f->Text2,    f->Text3,     f->Text4,      f->Text5,
-            f->Text7,    f->Text8,    f->Text9,    f->Text10,    f->Text11,     f->Picture1,
-            f->Picture2, f->Command3, f->Combo3,   f->Combo2,    f->Command1,   f->Command2,
-            f->Command4, f->Command5, f->Command6, f->lstElenco, f->lstElenco2, f->lstElenco3};
+        const QList<QWidget*> atteso = controlliDi(*f, ORDINE_TAB);
         QList<QWidget*> catena;
-        QWidget* w = f->Text6;
+        QWidget* w = controllo<QLineEdit>(*f, "Text6");
         do {
             if (atteso.contains(w))
                 catena << w;
             w = w->nextInFocusChain();
-        } while (w != f->Text6 && catena.size() < 2 * atteso.size());
+        } while (w != controllo<QLineEdit>(*f, "Text6") && catena.size() < 2 * atteso.size());
         QCOMPARE(catena, atteso);
 
         // Tab from the open account number skips the hidden boxes, and closes the field.
-        digita(f->Text6, QStringLiteral("42"));
-        QTest::keyClick(f->Text6, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), f->Picture1);
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("42"));
+        QTest::keyClick(controllo<QLineEdit>(*f, "Text6"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLabel>(*f, "Picture1"));
         QCOMPARE(f->campo(Campo::conto), QStringLiteral("42"));
-        QVERIFY(!f->Text6->isVisible());
+        QVERIFY(!controllo<QLineEdit>(*f, "Text6")->isVisible());
     }
 
     void tornaNelBollettino_data() {
@@ -931,25 +930,25 @@ private slots:
             QTest::keyClick(w, Qt::Key(tasto),
                             tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         };
-        digita(f->Text6, QStringLiteral("42"));
-        QTest::keyClick(f->Text6, Qt::Key_Tab);
-        QTest::keyClick(f->Picture1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), f->Picture2);
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("42"));
+        QTest::keyClick(controllo<QLineEdit>(*f, "Text6"), Qt::Key_Tab);
+        QTest::keyClick(controllo<QLabel>(*f, "Picture1"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLabel>(*f, "Picture2"));
         QCOMPARE(caselleVisibili(f), QStringList{});
-        QTest::keyClick(f->Picture2, Qt::Key(tasto), Qt::ControlModifier);
-        QCOMPARE(QApplication::focusWidget(), f->Picture2);
-        premi(f->Picture2);
-        QCOMPARE(QApplication::focusWidget(), f->Text6);
-        QCOMPARE(f->Text6->selectedText(), QStringLiteral("42"));
+        QTest::keyClick(controllo<QLabel>(*f, "Picture2"), Qt::Key(tasto), Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLabel>(*f, "Picture2"));
+        premi(controllo<QLabel>(*f, "Picture2"));
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text6")->selectedText(), QStringLiteral("42"));
 
         f->apriCampo(Campo::cognome);
-        digita(f->Text7, QStringLiteral("Rossi"));
-        f->Command3->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->Command3, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), f->Picture2);
-        premi(f->Picture2);
-        QCOMPARE(QApplication::focusWidget(), f->Text7);
-        QCOMPARE(f->Text7->selectedText(), QStringLiteral("Rossi"));
+        digita(controllo<QLineEdit>(*f, "Text7"), QStringLiteral("Rossi"));
+        controllo<QPushButton>(*f, "Command3")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controllo<QPushButton>(*f, "Command3"), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLabel>(*f, "Picture2"));
+        premi(controllo<QLabel>(*f, "Picture2"));
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text7"));
+        QCOMPARE(controllo<QLineEdit>(*f, "Text7")->selectedText(), QStringLiteral("Rossi"));
         QCOMPARE(stato(), suggerimento(Campo::cognome));
     }
 
@@ -1031,20 +1030,20 @@ private slots:
 
         f->apriCampo(Campo::importo);
         QCOMPARE(annunci(), QStringList{});
-        digita(f->Text1, QStringLiteral("a"));
+        digita(controllo<QLineEdit>(*f, "Text1"), QStringLiteral("a"));
         QCOMPARE(m_modulo->stato.text(), MOTIVO_CARATTERE_IMPORTO);
         QCOMPARE(annunci(), QStringList{MOTIVO_CARATTERE_IMPORTO});
 
         // The same refusal again is told again; the hint that comes back with the next key is not.
-        digita(f->Text1, QStringLiteral("a"));
-        digita(f->Text1, QStringLiteral("5"));
+        digita(controllo<QLineEdit>(*f, "Text1"), QStringLiteral("a"));
+        digita(controllo<QLineEdit>(*f, "Text1"), QStringLiteral("5"));
         const QString importo = QString::fromUtf16(datiCampo(Campo::importo).suggerimento);
         QCOMPARE(m_modulo->stato.text(), importo);
         QCOMPARE(annunci(), QStringList(2, MOTIVO_CARATTERE_IMPORTO));
 
         // A list that takes the focus has no hint of its own to read: the strip's is told.
         ascolta.detti.clear();
-        f->Combo2->setFocus(Qt::TabFocusReason);
+        controllo<QComboBox>(*f, "Combo2")->setFocus(Qt::TabFocusReason);
         QVERIFY(!m_modulo->stato.text().isEmpty());
         QCOMPARE(annunci(), QStringList{m_modulo->stato.text()});
 
@@ -1063,7 +1062,7 @@ private slots:
         // A message box, a menu or another window taking the activation leaves the open box
         // open with its text; the field is committed only when the user really moves on.
         QFETCH(bool, menu);
-        digita(f->Text6, QStringLiteral("77"));
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("77"));
         if (menu) {
             QMenu file(QStringLiteral("File"));
             file.addAction(QStringLiteral("Nuovo bollettino"));
@@ -1079,20 +1078,21 @@ private slots:
         }
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        QTRY_COMPARE(QApplication::focusWidget(), f->Text6);
-        QVERIFY(f->Text6->isVisible());
-        QCOMPARE(f->Text6->text(), QStringLiteral("77"));
+        QTRY_COMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
+        QVERIFY(controllo<QLineEdit>(*f, "Text6")->isVisible());
+        QCOMPARE(controllo<QLineEdit>(*f, "Text6")->text(), QStringLiteral("77"));
         QCOMPARE(f->campo(Campo::conto), QString());
         QCOMPARE(stato(), suggerimento(Campo::conto));
     }
 
     void clicSulloSfondo() {
         // The frames and the form's background take no focus: the open field stays open.
-        digita(f->Text6, QStringLiteral("31"));
-        QTest::mouseClick(f->Frame1, Qt::LeftButton, {}, QPoint(f->Frame1->width() / 2, 4));
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("31"));
+        QTest::mouseClick(controllo<QFrame>(*f, "Frame1"), Qt::LeftButton, {},
+                          QPoint(controllo<QFrame>(*f, "Frame1")->width() / 2, 4));
         QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(2, f->height() - 2));
-        QCOMPARE(QApplication::focusWidget(), f->Text6);
-        QVERIFY(f->Text6->isVisible());
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text6"));
+        QVERIFY(controllo<QLineEdit>(*f, "Text6")->isVisible());
         QCOMPARE(f->campo(Campo::conto), QString());
     }
 
@@ -1100,10 +1100,12 @@ private slots:
         // Over the strip between the two frames the status bar empties; over a control it
         // keeps its hint.
         QCOMPARE(stato(), suggerimento(Campo::conto));
-        QTest::mouseMove(f, f->Frame1->geometry().center());
+        QTest::mouseMove(f, controllo<QFrame>(*f, "Frame1")->geometry().center());
         QCOMPARE(stato(), suggerimento(Campo::conto));
-        const QPoint striscia((f->Frame1->geometry().right() + f->Frame3->geometry().left()) / 2,
-                              f->Frame1->geometry().center().y());
+        const QPoint striscia((controllo<QFrame>(*f, "Frame1")->geometry().right() +
+                               controllo<QFrame>(*f, "Frame3")->geometry().left()) /
+                                  2,
+                              controllo<QFrame>(*f, "Frame1")->geometry().center().y());
         QVERIFY(!f->childAt(striscia));
         QTest::mouseMove(f, striscia);
         QTRY_COMPARE(stato(), QString());

@@ -1,5 +1,6 @@
 #include "cartelladati.h"
 #include "dialoghiprova.h"
+#include "finestraprova.h"
 #include "slip/filtri.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
@@ -286,7 +287,7 @@ private slots:
         DialoghiProva d;
         Modulo m(d);
         FrmINF* inf = &m.inf;
-        QLineEdit* t = inf->Text1;
+        QLineEdit* t = controllo<QLineEdit>(*inf, "Text1");
 
         const std::pair<const char*, const char*> passi[] = {
             {"1", "uno/00"},    {"2", "dodici/00"}, {",", "dodici/00"},
@@ -294,7 +295,7 @@ private slots:
         };
         for (const auto& [tasto, lettere] : passi) {
             QTest::keyClicks(t, QString::fromLatin1(tasto));
-            QCOMPARE(inf->Label1->text(), QString::fromLatin1(lettere));
+            QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QString::fromLatin1(lettere));
         }
         // The third decimal is refused with a beep: the slip would have shown 12,50 for it.
         QCOMPARE(t->text(), QStringLiteral("12,50"));
@@ -303,7 +304,7 @@ private slots:
         for (int i = 0; i < 2; ++i)
             QTest::keyClick(t, Qt::Key_Backspace);
         QCOMPARE(t->text(), QStringLiteral("12,"));
-        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QStringLiteral("dodici/00"));
         d.beep_ = 0;
 
         // Refused: a letter, a space, a minus sign, a character outside Windows-1252.
@@ -313,7 +314,7 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, t, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
         QCOMPARE(d.beep_, 4);
         QCOMPARE(t->text(), QStringLiteral("12,"));
-        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QStringLiteral("dodici/00"));
         QVERIFY(d.messaggi.isEmpty());
 
         // Ctrl+V is the editing key, not a control character, even where the platform sends no
@@ -321,10 +322,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("99"));
         QTest::sendKeyEvent(QTest::Click, t, Qt::Key_V, QString(), Qt::ControlModifier);
         QCOMPARE(t->text(), QStringLiteral("12,99"));
-        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/99"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QStringLiteral("dodici/99"));
         QTest::sendKeyEvent(QTest::Click, t, Qt::Key_Z, QString(), Qt::ControlModifier);
         QCOMPARE(t->text(), QStringLiteral("12,"));
-        QCOMPARE(inf->Label1->text(), QStringLiteral("dodici/00"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QStringLiteral("dodici/00"));
         QCOMPARE(d.beep_, 4);
 
         // Keys that type nothing are not the filter's business: no beep, and they still work.
@@ -336,7 +337,7 @@ private slots:
 
         // The program setting the text counts as a change too.
         t->setText(QStringLiteral("21000"));
-        QCOMPARE(inf->Label1->text(), QStringLiteral("ventunomila/00"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), QStringLiteral("ventunomila/00"));
     }
 
     // A ninth integer digit: the message first, then the box is cut back to eight digits and
@@ -351,7 +352,7 @@ private slots:
         DialoghiProva d;
         Modulo m(d);
         FrmINF* inf = &m.inf;
-        QLineEdit* t = inf->Text1;
+        QLineEdit* t = controllo<QLineEdit>(*inf, "Text1");
         QString nellaCasella;
         d.mentreAperto = [&](const DialoghiProva::Messaggio&) { nellaCasella = t->text(); };
 
@@ -370,11 +371,11 @@ private slots:
                  digitata ? QStringLiteral("123456789") : QStringLiteral("123456789,50"));
         QCOMPARE(t->text(), QStringLiteral("12345678"));
         QCOMPARE(t->cursorPosition(), 8);
-        QCOMPARE(inf->Label1->text(), dodiciMilioni + QStringLiteral("/00"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), dodiciMilioni + QStringLiteral("/00"));
 
         // Typing goes on from the end of the cut-back text.
         QTest::keyClicks(t, QStringLiteral(",5"));
-        QCOMPARE(inf->Label1->text(), dodiciMilioni + QStringLiteral("/50"));
+        QCOMPARE(controllo<QLabel>(*inf, "Label1")->text(), dodiciMilioni + QStringLiteral("/50"));
         QCOMPARE(d.messaggi.size(), 1);
     }
 };

@@ -628,7 +628,8 @@ private slots:
         Programma prog;
         scriviSoggetti(prog.dati.path(), SOGGETTI);
         caricaElenchi(*frmINF(*prog.w));
-        const QAbstractItemModel* elenco = frmINF(*prog.w)->lstElenco->model();
+        const QAbstractItemModel* elenco =
+            controllo<QListView>(*frmINF(*prog.w), "lstElenco")->model();
         QCOMPARE(elenco->rowCount(), int(SOGGETTI.size()));
         prog.scegliFile(prog.pdf);
         prog.d.risposteStampante = {true};

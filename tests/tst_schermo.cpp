@@ -85,17 +85,17 @@ private slots:
         avvia();
         f->impostaCampo(Campo::cognome, QStringLiteral("MMMMMMMMMM"));
         f->apriCampo(Campo::intestato1);
-        QTest::keyClicks(f->Text2, QStringLiteral("MMMMMMMMMM"));
-        f->Text2->deselect();
+        QTest::keyClicks(controllo<QLineEdit>(*f, "Text2"), QStringLiteral("MMMMMMMMMM"));
+        controllo<QLineEdit>(*f, "Text2")->deselect();
         etcStato(*m_mdi)->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
 
         const std::map<QString, QWidget*> testi = {
-            {"valore sul bollettino", f->Label11},
-            {"casella aperta", f->Text2},
+            {"valore sul bollettino", controllo<QLabel>(*f, "Label11")},
+            {"casella aperta", controllo<QLineEdit>(*f, "Text2")},
             {"barra di stato", etcStato(*m_mdi)},
-            {"didascalia di un elenco", f->Label20},
-            {"Provincia", f->Label5},
-            {"titolo dei consigli", f->Label12},
+            {"didascalia di un elenco", controllo<QLabel>(*f, "Label20")},
+            {"Provincia", controllo<QLabel>(*f, "Label5")},
+            {"titolo dei consigli", controllo<QLabel>(*f, "Label12")},
             {"testo dei consigli", f->findChild<QLabel*>("lblTesto1")},
         };
         for (const auto& [nome, w] : testi) {
@@ -117,8 +117,10 @@ private slots:
         if (scuro)
             QApplication::setPalette(tavolozzaScura());
         avvia();
-        for (QPushButton* b : {f->Command3, f->Command1, f->Command2}) {
-            f->lstElenco->setFocus(Qt::OtherFocusReason);
+        for (QPushButton* b :
+             {controllo<QPushButton>(*f, "Command3"), controllo<QPushButton>(*f, "Command1"),
+              controllo<QPushButton>(*f, "Command2")}) {
+            controllo<QListView>(*f, "lstElenco")->setFocus(Qt::OtherFocusReason);
             const QImage senza = b->grab().toImage();
             b->setFocus(Qt::OtherFocusReason); // as Enter in the last field gives it
             QVERIFY(b->hasFocus());
@@ -175,15 +177,23 @@ private slots:
         const QImage bollettino = spedita(":/bollettino_schermo.grigio", LARGHEZZA_BOLLETTINO,
                                           ALTEZZA_BOLLETTINO, QImage::Format_Grayscale8, 1);
         QVERIFY(!bollettino.isNull());
-        QCOMPARE(f->Picture2->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8),
+        QCOMPARE(controllo<QLabel>(*f, "Picture2")
+                     ->pixmap()
+                     .toImage()
+                     .convertToFormat(QImage::Format_Grayscale8),
                  bollettino);
         const QImage logo =
             spedita(":/tarvessi.argb", LATO_ICONA, LATO_ICONA, QImage::Format_ARGB32, 4);
         QVERIFY(!logo.isNull());
-        QCOMPARE(f->Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), logo);
+        QCOMPARE(controllo<QLabel>(*f, "Picture1")
+                     ->pixmap()
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32),
+                 logo);
         // And so is what the screen shows: the strip below the slip's last field, down to where the
         // picture box ends.
-        const QImage schermo = f->Picture2->grab(QRect(0, 320, LARGHEZZA_BOLLETTINO, 48))
+        const QImage schermo = controllo<QLabel>(*f, "Picture2")
+                                   ->grab(QRect(0, 320, LARGHEZZA_BOLLETTINO, 48))
                                    .toImage()
                                    .convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(schermo.size(), QSize(LARGHEZZA_BOLLETTINO, 48));
@@ -213,10 +223,10 @@ private slots:
         QCOMPARE(f->minimumSize(), QSize(daTwip(14880), daTwip(9810)));
         QVERIFY(f->width() >= f->minimumWidth() && f->height() >= f->minimumHeight());
 
-        const QList<QWidget*> controlli = {f->Text6,      f->Picture1,  f->Picture2, f->Command3,
-                                           f->Combo3,     f->Combo2,    f->Command1, f->Command2,
-                                           f->Command4,   f->Command5,  f->Command6, f->lstElenco,
-                                           f->lstElenco2, f->lstElenco3};
+        const QList<QWidget*> controlli =
+            controlliDi(*f, {"Text6", "Picture1", "Picture2", "Command3", "Combo3", "Combo2",
+                             "Command1", "Command2", "Command4", "Command5", "Command6",
+                             "lstElenco", "lstElenco2", "lstElenco3"});
         for (QWidget* w : controlli) {
             w->setFocus(Qt::TabFocusReason);
             QCOMPARE(QApplication::focusWidget(), w);
@@ -225,15 +235,16 @@ private slots:
         }
         // The last field of the slip, reached with Enter from the one before, comes into view.
         f->apriCampo(Campo::cap);
-        QTest::keyClick(f->Text10, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), f->Text11);
-        const QRect dove(f->Text11->mapTo(s->viewport(), QPoint(0, 0)), f->Text11->size());
+        QTest::keyClick(controllo<QLineEdit>(*f, "Text10"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), controllo<QLineEdit>(*f, "Text11"));
+        const QRect dove(controllo<QLineEdit>(*f, "Text11")->mapTo(s->viewport(), QPoint(0, 0)),
+                         controllo<QLineEdit>(*f, "Text11")->size());
         QVERIFY(s->viewport()->rect().contains(dove));
         // And the tips panel, which takes no focus, is within the scrolling's reach.
         QVERIFY(s->horizontalScrollBar()->maximum() + s->viewport()->width() >=
-                f->Frame3->geometry().right());
+                controllo<QFrame>(*f, "Frame3")->geometry().right());
         QVERIFY(s->verticalScrollBar()->maximum() + s->viewport()->height() >=
-                f->Frame3->geometry().bottom());
+                controllo<QFrame>(*f, "Frame3")->geometry().bottom());
     }
 
     // A screen larger than the form: the window keeps its design size and nothing scrolls.
@@ -287,19 +298,17 @@ private slots:
                 QCOMPARE(descrizione(box), suggerimento);
             }
         }
-        QCOMPARE(nome(f->Combo2), QStringLiteral("Provincia"));
-        QCOMPARE(nome(f->Combo3), QStringLiteral("Comune"));
-        QCOMPARE(nome(f->lstElenco), QStringLiteral("Elenco di chi esegue"));
-        QCOMPARE(nome(f->lstElenco2), QStringLiteral("Elenco intestati"));
-        QCOMPARE(nome(f->lstElenco3), QStringLiteral("Elenco causali"));
-        QCOMPARE(nome(f->Command3), QStringLiteral("Stampa bollettino ad una ricevuta"));
+        QCOMPARE(nome(controllo<QComboBox>(*f, "Combo2")), QStringLiteral("Provincia"));
+        QCOMPARE(nome(controllo<QComboBox>(*f, "Combo3")), QStringLiteral("Comune"));
+        QCOMPARE(nome(controllo<QListView>(*f, "lstElenco")),
+                 QStringLiteral("Elenco di chi esegue"));
+        QCOMPARE(nome(controllo<QListView>(*f, "lstElenco2")), QStringLiteral("Elenco intestati"));
+        QCOMPARE(nome(controllo<QListView>(*f, "lstElenco3")), QStringLiteral("Elenco causali"));
+        QCOMPARE(nome(controllo<QPushButton>(*f, "Command3")),
+                 QStringLiteral("Stampa bollettino ad una ricevuta"));
 
         // Every control the keyboard reaches has a name of its own.
-        const QList<QWidget*> ordine = {
-            f->Text6,    f->Text1,    f->Text2,    f->Text3,     f->Text4,      f->Text5,
-            f->Text7,    f->Text8,    f->Text9,    f->Text10,    f->Text11,     f->Picture1,
-            f->Picture2, f->Command3, f->Combo3,   f->Combo2,    f->Command1,   f->Command2,
-            f->Command4, f->Command5, f->Command6, f->lstElenco, f->lstElenco2, f->lstElenco3};
+        const QList<QWidget*> ordine = controlliDi(*f, ORDINE_TAB);
         QSet<QString> nomi;
         for (QWidget* w : ordine) {
             QVERIFY2(!nome(w).isEmpty() && nome(w) != "<?>", qPrintable(w->objectName()));

@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
         disegna.aggiungi(t);
     }
     std::printf("lists: %d payers, %d account holders, %d reasons\n",
-                inf.lstElenco->model()->rowCount(), inf.lstElenco2->model()->rowCount(),
-                inf.lstElenco3->model()->rowCount());
+                controllo<QListView>(inf, "lstElenco")->model()->rowCount(),
+                controllo<QListView>(inf, "lstElenco2")->model()->rowCount(),
+                controllo<QListView>(inf, "lstElenco3")->model()->rowCount());
     carica.stampa("caricaElenchi, three full archives");
     disegna.stampa("  then the first layout of the three views");
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
         azioneMenu(w, "mnumesec")->trigger();
         cancella.aggiungi(t);
         if (nEsecutori != prima - 1 || dialoghi.messaggi.size() != 1 ||
-            inf.lstElenco->model()->rowCount() != nEsecutori)
+            controllo<QListView>(inf, "lstElenco")->model()->rowCount() != nEsecutori)
             qFatal("deletion of record %d did not happen as expected", k);
         app.processEvents();
     }

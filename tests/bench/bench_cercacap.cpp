@@ -2,6 +2,7 @@
 // and one province choice (the largest province, TO, 312 names). Each must stay within 2 ms.
 // Prints the first run (cold: the Italian collator is opened there) and the median, 95th
 // percentile and worst of the following runs; the first run and the median are judged.
+#include "finestraprova.h"
 #include "slip/cercacap_ui.h"
 #include "slip/frminf.h"
 #include "storage/comuni.h"
@@ -61,12 +62,14 @@ int main(int argc, char** argv) {
     collegaCercaCap(inf);
 
     bool ok = misura("caricaProvince", [&] { caricaProvince(inf); });
-    const int to = inf.Combo2->findText(QStringLiteral("TO"));
+    const int to = controllo<QComboBox>(inf, "Combo2")->findText(QStringLiteral("TO"));
     if (to < 0)
         return 2;
-    ok &= misura("scelta della provincia TO", [&] { emit inf.Combo2->activated(to); });
-    std::printf("comuni in TO: %d\n", inf.Combo3->count());
-    const int ultimo = inf.Combo3->count() - 1;
-    ok &= misura("scelta del comune (ultimo di TO)", [&] { emit inf.Combo3->activated(ultimo); });
+    ok &= misura("scelta della provincia TO",
+                 [&] { emit controllo<QComboBox>(inf, "Combo2")->activated(to); });
+    std::printf("comuni in TO: %d\n", controllo<QComboBox>(inf, "Combo3")->count());
+    const int ultimo = controllo<QComboBox>(inf, "Combo3")->count() - 1;
+    ok &= misura("scelta del comune (ultimo di TO)",
+                 [&] { emit controllo<QComboBox>(inf, "Combo3")->activated(ultimo); });
     return ok ? 0 : 1;
 }

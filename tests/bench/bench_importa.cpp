@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
             ms.push_back(t.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMs() - cpu0);
             const int atteso = caso.prima + (caso.prima ? 9000 : 10000);
-            if (nEsecutori != atteso || inf.lstElenco->model()->rowCount() != atteso ||
+            if (nEsecutori != atteso ||
+                controllo<QListView>(inf, "lstElenco")->model()->rowCount() != atteso ||
                 !dialoghi.messaggi.isEmpty())
                 qFatal("the import did not happen as expected");
         }

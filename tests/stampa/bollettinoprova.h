@@ -61,6 +61,8 @@ struct Programma {
             (ricevute == 1 ? azioneMenu(*w, "mnumstampa1") : azioneMenu(*w, "mnumstampa2"))
                 ->trigger();
         else
-            (ricevute == 1 ? frmINF(*w)->Command3 : frmINF(*w)->Command1)->click();
+            (ricevute == 1 ? controllo<QPushButton>(*frmINF(*w), "Command3")
+                           : controllo<QPushButton>(*frmINF(*w), "Command1"))
+                ->click();
     }
 };

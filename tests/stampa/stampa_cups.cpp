@@ -351,7 +351,7 @@ private slots:
         };
         const int primi = lavori();
         const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
-        QPushButton* bottone = frmINF(*prog.w)->Command3;
+        auto* bottone = controllo<QPushButton>(*frmINF(*prog.w), "Command3");
         bottone->setFocus();
         const auto k = Qt::Key(tasto);
         const QString testo = tasto == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");

@@ -59,11 +59,11 @@ void scriviEsempio(FrmINF& f, const char* cognome, const char* nome, const char*
     };
     for (const auto& [campo, valore] : esempio)
         f.impostaCampo(campo, QString::fromUtf8(valore));
-    f.Text6->setText(QStringLiteral("001234567890")); // open at start-up
+    f.casella(Campo::conto)->setText(QStringLiteral("001234567890")); // open at start-up
     f.apriCampo(Campo::importo);
-    f.Text1->setText(QStringLiteral("125,50")); // the words follow
+    f.casella(Campo::importo)->setText(QStringLiteral("125,50")); // the words follow
     f.apriCampo(Campo::nome);
-    f.Text8->setText(QString::fromUtf8(nome));
+    f.casella(Campo::nome)->setText(QString::fromUtf8(nome));
 }
 
 } // namespace
@@ -114,12 +114,12 @@ int main(int argc, char* argv[]) {
         if (modo == "cap") {
             // A province and a municipality chosen, as the user would: the postal code and the
             // town go into the slip.
-            const int roma = f.Combo2->findText(QStringLiteral("RM"));
-            f.Combo2->setCurrentIndex(roma);
-            emit f.Combo2->activated(roma);
-            const int anzio = f.Combo3->findText(QStringLiteral("Anzio"), Qt::MatchStartsWith);
-            f.Combo3->setCurrentIndex(anzio);
-            emit f.Combo3->activated(anzio);
+            const int roma = f.province()->findText(QStringLiteral("RM"));
+            f.province()->setCurrentIndex(roma);
+            emit f.province()->activated(roma);
+            const int anzio = f.comuni()->findText(QStringLiteral("Anzio"), Qt::MatchStartsWith);
+            f.comuni()->setCurrentIndex(anzio);
+            emit f.comuni()->activated(anzio);
         } else if (modo == "menu" && argc > 3) {
             schermoIntero = true;
             QAction* a = azioneMenu(finestra, argv[3]);
