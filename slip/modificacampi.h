@@ -64,6 +64,8 @@ private:
     int indiceEtichetta(const QObject* o) const;
     bool eventoCasella(int i, QEvent* evento);
 
+    // Why the open box cannot close on its text, or empty text.
+    QString motivoPerNonChiudere(int i) const;
     void entraCasella(int i);
     void esceCasella(int i);
     void tastoGiu(int i, QKeyEvent* evento);

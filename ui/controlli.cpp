@@ -1,7 +1,9 @@
 #include "ui/controlli.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -23,13 +25,85 @@ void BottoneACapo::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+// The keys down in the application, and whether the press being delivered is a repetition.
+class Tasti : public QObject {
+public:
+    bool ripetuto(const QKeyEvent* e) const {
+        return e->isAutoRepeat() || (e == m_ultimo && m_ultimoRipetuto);
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(evento);
+            // Seen once on its way, by the application: each object it then passes through
+            // (a box, the form, a button) asks about the same event.
+            if (e != m_ultimo) {
+                m_ultimo = e;
+                m_ultimoRipetuto = e->isAutoRepeat() || m_giu.contains(e->key());
+                m_giu.insert(e->key());
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto* e = static_cast<QKeyEvent*>(evento);
+            if (!e->isAutoRepeat())
+                m_giu.remove(e->key());
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            // Released where we cannot see it.
+            m_giu.clear();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(oggetto, evento);
+    }
+
+private:
+    QSet<int> m_giu;
+    const QKeyEvent* m_ultimo = nullptr;
+    bool m_ultimoRipetuto = false;
+};
+
+Tasti* tasti() {
+    static Tasti* t = [] {
+        auto* nuovi = new Tasti;
+        nuovi->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(nuovi);
+        return nuovi;
+    }();
+    return t;
+}
+} // namespace
+
+void seguiTasti() {
+    (void)tasti();
+}
+
+bool tastoRipetuto(const QKeyEvent* evento) {
+    return tasti()->ripetuto(evento);
+}
+
 void BottoneACapo::keyPressEvent(QKeyEvent* evento) {
-    // Not a held key: Enter kept down in the last field would go on to print.
-    const bool invio = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
-    if (invio && !evento->isAutoRepeat() &&
-        (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        click();
-        return;
+    const int tasto = evento->key();
+    const bool premi = tasto == Qt::Key_Return || tasto == Qt::Key_Enter ||
+                       tasto == Qt::Key_Space || tasto == Qt::Key_Select;
+    if (premi && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Not a held key: Enter kept down in the last field would go on to print, and a key
+        // still down after the print it started would print again.
+        if (tastoRipetuto(evento)) {
+            evento->accept();
+            return;
+        }
+        // Space: Qt's button clicks when it goes up.
+        if (tasto != Qt::Key_Space && tasto != Qt::Key_Select) {
+            click();
+            return;
+        }
     }
     QPushButton::keyPressEvent(evento);
 }
@@ -52,7 +126,8 @@ void ImmagineAFuoco::keyPressEvent(QKeyEvent* evento) {
     // does not use, after Enter has already moved to the next field.
     if (allaPressione && premuto && hasFocus() &&
         (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        allaPressione();
+        if (!tastoRipetuto(evento))
+            allaPressione();
         return;
     }
     QLabel::keyPressEvent(evento);
