@@ -286,16 +286,18 @@ void ModificaCampi::inserisci(int i, const QString& testo) {
     QLineEdit* t = casella(i);
     QString motivo;
     const QString tenuto = ammesso(i, testo, motivo);
-    // Nothing to put in: the box stays exactly as it was, the selection too.
+    // Nothing to put in: the box stays exactly as it was, the selection too. A paste taken
+    // clears a refusal first: what the change itself says (the points of thousands taken out
+    // of an amount) stays.
     if (!tenuto.isEmpty()) {
+        if (motivo.isEmpty())
+            togliMotivo(i);
         nuovoPasso(t);
         t->insert(tenuto);
         nuovoPasso(t);
     }
     if (!motivo.isEmpty())
         rifiuta(motivo);
-    else if (!tenuto.isEmpty())
-        togliMotivo(i);
 }
 
 bool ModificaCampi::filtraImmissione(int i, QInputMethodEvent* evento) {

@@ -954,6 +954,15 @@ private slots:
         QCOMPARE(f->campo(Campo::importo), QStringLiteral("1500,"));
         QCOMPARE(f->campo(Campo::importoLettere), QStringLiteral("millecinquecento/00"));
         QCOMPARE(QApplication::focusWidget(), f->casella(Campo::intestato1));
+
+        // A refusal in view, then a paste taken: what the paste did is said, not the refusal.
+        f->apriCampo(Campo::importo);
+        digita(box, QStringLiteral("x"));
+        QCOMPARE(stato(), MOTIVO_CARATTERE_IMPORTO);
+        QGuiApplication::clipboard()->setText(QStringLiteral("2.000,10"));
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), QStringLiteral("2000,10"));
+        QCOMPARE(stato(), NOTA_PUNTI_MIGLIAIA.arg(QStringLiteral("2.000"), QStringLiteral("2000")));
     }
 
     // While a field is open its value shows once, in its box: the label under it, wider than
