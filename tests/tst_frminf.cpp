@@ -920,6 +920,31 @@ private slots:
         QCOMPARE(stampe.count(), 3);
     }
 
+    // After a print that kept the program busy, Qt on X11 may deliver a held key's repeats
+    // unmarked: a release and a press of the same instant. That is no new press either; a
+    // press at a later instant is.
+    void ripetizioneNonSegnata() {
+        QSignalSpy stampe(f, &FrmINF::stampaRichiesta);
+        auto* bottone = controllo<QPushButton>(*f, "Command3");
+        bottone->setFocus();
+        const auto manda = [bottone](QEvent::Type tipo, quint64 istante) {
+            QKeyEvent e(tipo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            e.setTimestamp(istante);
+            QApplication::sendEvent(bottone, &e);
+        };
+        manda(QEvent::KeyPress, 1000);
+        QCOMPARE(stampe.count(), 1);
+        for (quint64 istante : {1700, 1740, 1780}) {
+            manda(QEvent::KeyRelease, istante);
+            manda(QEvent::KeyPress, istante);
+        }
+        manda(QEvent::KeyRelease, 1800);
+        QCOMPARE(stampe.count(), 1);
+        manda(QEvent::KeyPress, 2100);
+        manda(QEvent::KeyRelease, 2180);
+        QCOMPARE(stampe.count(), 2);
+    }
+
     // "1.500" may be 1500 euro or 1,50: the box does not close on it, by Enter or by another
     // control taking the focus, and nothing of it goes into the slip; the status strip says
     // why. The comma then says which.

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <utility>
 
 void BottoneACapo::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -40,17 +41,30 @@ protected:
             auto* e = static_cast<QKeyEvent*>(evento);
             // Seen once on its way, by the application: each object it then passes through
             // (a box, the form, a button) asks about the same event.
-            if (e != m_ultimo) {
+            // The same press again on its way to the next object, or a new one (Qt may give
+            // each new event the address of the last).
+            const bool nuovo = e != m_ultimo || e->timestamp() != m_ultimoIstante || m_rilasciato;
+            if (nuovo) {
                 m_ultimo = e;
-                m_ultimoRipetuto = e->isAutoRepeat() || m_giu.contains(e->key());
+                m_ultimoIstante = e->timestamp();
+                m_rilasciato = false;
+                // A repeat comes as a release and a press of the same instant; when the program
+                // was busy (a print) the window system's mark can get lost on the way, the
+                // instant stays.
+                const bool stessoIstante = e->timestamp() != 0 && e->key() == m_rilascio.first &&
+                                           e->timestamp() == m_rilascio.second;
+                m_ultimoRipetuto = e->isAutoRepeat() || m_giu.contains(e->key()) || stessoIstante;
                 m_giu.insert(e->key());
             }
             break;
         }
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(evento);
-            if (!e->isAutoRepeat())
+            m_rilasciato = true;
+            if (!e->isAutoRepeat()) {
                 m_giu.remove(e->key());
+                m_rilascio = {e->key(), e->timestamp()};
+            }
             break;
         }
         case QEvent::ApplicationDeactivate:
@@ -65,7 +79,10 @@ protected:
 
 private:
     QSet<int> m_giu;
+    std::pair<int, quint64> m_rilascio{0, 0}; // the last key released, and when
     const QKeyEvent* m_ultimo = nullptr;
+    quint64 m_ultimoIstante = 0;
+    bool m_rilasciato = false; // a release since the last press
     bool m_ultimoRipetuto = false;
 };
 

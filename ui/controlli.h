@@ -10,8 +10,9 @@
 class QKeyEvent;
 
 // Whether a key press is a key held down and repeating, not a new press: the window system
-// marks it so, or the key is still down (no release since its last press; some keyboards and X
-// servers repeat presses without releases, or lose the mark while the program is busy). One
+// marks it so, the key is still down (no release since its last press: some X servers repeat
+// presses alone), or it comes at the very instant of that key's last release (a repeat whose
+// mark got lost while the program was busy, as Qt on X11 loses it behind a print). One
 // press, one action: a repeating key never presses a button or runs a command a second time.
 // Keys are followed application-wide from the first call of seguiTasti().
 void seguiTasti();
