@@ -135,6 +135,14 @@ QString ModificaCampi::motivoPerNonChiudere(int i) const {
     return i == int(Campo::importo) ? motivoChiusuraImporto(casella(i)->text()) : QString();
 }
 
+QString ModificaCampi::inSospeso() const {
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        if (casella(i) && casella(i)->isVisible())
+            if (QString motivo = motivoPerNonChiudere(i); !motivo.isEmpty())
+                return motivo;
+    return {};
+}
+
 void ModificaCampi::esceCasella(int i) {
     if (m_aperto == i)
         m_aperto = -1;

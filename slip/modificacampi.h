@@ -49,6 +49,8 @@ public:
     int aperto() const { return m_aperto; }
 
     void confermaCampoAperto();
+    // Why a box that shows cannot close on its text, or empty text.
+    QString inSospeso() const;
     void chiudiSenzaScrivere();
 
     // The system beep, for keys and pasted text the fields refuse (the status bar says why).

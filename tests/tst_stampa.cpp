@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -732,6 +733,32 @@ private slots:
         // The paper and orientation were for that page only.
         QVERIFY(stampante.pageLayout().isEquivalentTo(prima));
         QVERIFY(!stampante.fullPage());
+    }
+
+    // An amount left open as "1.500" (1500 euro or 1,50) is in no field yet: the print button
+    // and the menu command say why and print nothing, not the amount the slip held before.
+    void importoInSospeso_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("bottone") << false;
+        QTest::newRow("menu") << true;
+    }
+    void importoInSospeso() {
+        QFETCH(bool, menu);
+        Programma prog;
+        prog.scegliFile(prog.pdf);
+        FrmINF* inf = frmINF(*prog.w);
+        inf->apriCampo(Campo::importo);
+        QLineEdit* box = inf->casella(Campo::importo);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1.500"));
+        QCOMPARE(box->text(), QStringLiteral("1.500"));
+        prog.stampa(1, menu);
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].testo,
+                 QStringLiteral("1.500: scrivere 1500 per millecinquecento euro, oppure 1,50.\n"
+                                "Il bollettino non è stato stampato."));
+        QCOMPARE(prog.d.richiesteStampante, 0);
+        QVERIFY(!QFile::exists(prog.pdf));
     }
 
     // "Salva bollettino in PDF…": the same page as the print, in the file chosen, proposed from
