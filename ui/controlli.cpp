@@ -39,22 +39,22 @@ protected:
         switch (evento->type()) {
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(evento);
-            // Seen once on its way, by the application: each object it then passes through
-            // (a box, the form, a button) asks about the same event.
-            // The same press again on its way to the next object, or a new one (Qt may give
-            // each new event the address of the last).
+            // The same press again on its way to the next object (a box, the form, a button ask
+            // about the same event), or a new one: Qt may give a new event the last one's
+            // address.
             const bool nuovo = e != m_ultimo || e->timestamp() != m_ultimoIstante || m_rilasciato;
             if (nuovo) {
                 m_ultimo = e;
                 m_ultimoIstante = e->timestamp();
                 m_rilasciato = false;
                 // A repeat comes as a release and a press of the same instant; when the program
-                // was busy (a print) the window system's mark can get lost on the way, the
+                // was busy (a print) Qt can lose the window system's mark on the way, the
                 // instant stays.
                 const bool stessoIstante = e->timestamp() != 0 && e->key() == m_rilascio.first &&
                                            e->timestamp() == m_rilascio.second;
-                m_ultimoRipetuto = e->isAutoRepeat() || m_giu.contains(e->key()) || stessoIstante;
-                m_giu.insert(e->key());
+                QSet<int>& giu = tastiGiu(e);
+                m_ultimoRipetuto = e->isAutoRepeat() || giu.contains(e->key()) || stessoIstante;
+                giu.insert(e->key());
             }
             break;
         }
@@ -62,14 +62,15 @@ protected:
             auto* e = static_cast<QKeyEvent*>(evento);
             m_rilasciato = true;
             if (!e->isAutoRepeat()) {
-                m_giu.remove(e->key());
+                tastiGiu(e).remove(e->key());
                 m_rilascio = {e->key(), e->timestamp()};
             }
             break;
         }
         case QEvent::ApplicationDeactivate:
             // Released where we cannot see it.
-            m_giu.clear();
+            m_giu[0].clear();
+            m_giu[1].clear();
             break;
         default:
             break;
@@ -78,7 +79,12 @@ protected:
     }
 
 private:
-    QSet<int> m_giu;
+    // Keys from the window system carry the instant they happened; copies made in the program
+    // carry none (the accessibility bridge hands each key to a screen reader and then delivers
+    // a copy of it): each kind is followed apart, or a copy would look like its own repeat.
+    QSet<int>& tastiGiu(const QKeyEvent* e) { return m_giu[e->timestamp() == 0 ? 1 : 0]; }
+
+    QSet<int> m_giu[2];
     std::pair<int, quint64> m_rilascio{0, 0}; // the last key released, and when
     const QKeyEvent* m_ultimo = nullptr;
     quint64 m_ultimoIstante = 0;
