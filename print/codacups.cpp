@@ -111,9 +111,73 @@ OpzioniCups opzioniLavoro(const QPrinter& stampante, const QPageLayout& pagina) 
     if (QPrintEngine* motore = stampante.printEngine()) {
         const QStringList proprie = motore->property(OPZIONI_QT).toStringList();
         for (qsizetype i = 0; i + 1 < proprie.size(); i += 2)
-            o.append(Opzione{proprie[i].toUtf8(), proprie[i + 1].toUtf8()});
+            if (!cambiaLaPagina(proprie[i].toUtf8()))
+                o.append(Opzione{proprie[i].toUtf8(), proprie[i + 1].toUtf8()});
     }
+    o.append(Opzione{"number-up", "1"});
     return o;
+}
+
+namespace {
+// The options that change the page, with their neutral value and what the user calls them.
+struct OpzionePagina {
+    const char* nome;
+    const char* neutro; // nullptr: any value changes the page
+    const char* descrizione;
+};
+constexpr OpzionePagina OPZIONI_PAGINA[] = {
+    {"number-up", "1", "pagine per foglio"},
+    {"number-up-layout", nullptr, nullptr}, // only with several pages per sheet
+    {"page-border", nullptr, nullptr},
+    {"page-set", "all", "insieme di pagine"},
+    {"page-ranges", nullptr, "pagine da stampare"},
+    {"fit-to-page", "false", "adatta alla pagina"},
+    {"fitplot", "false", "adatta alla pagina"},
+    {"fill", "false", "riempi la pagina"},
+    {"scaling", "100", "scala"},
+    {"print-scaling", nullptr, "scala"},
+    {"natural-scaling", "100", "scala"},
+    {"ppi", nullptr, "punti per pollice"},
+    {"position", nullptr, "posizione"},
+    {"mirror", "false", "specchio"},
+    {"page-left", nullptr, "margini"},
+    {"page-right", nullptr, "margini"},
+    {"page-top", nullptr, "margini"},
+    {"page-bottom", nullptr, "margini"},
+};
+const OpzionePagina* opzionePagina(const QByteArray& nome) {
+    for (const OpzionePagina& o : OPZIONI_PAGINA)
+        if (nome.compare(o.nome, Qt::CaseInsensitive) == 0)
+            return &o;
+    return nullptr;
+}
+} // namespace
+
+bool cambiaLaPagina(const QByteArray& nome) {
+    return opzionePagina(nome) != nullptr;
+}
+
+QStringList opzioniTolte(const QPrinter& stampante) {
+    QStringList tolte;
+    const QPrintEngine* motore = stampante.printEngine();
+    if (!motore)
+        return tolte;
+    const QStringList proprie = motore->property(OPZIONI_QT).toStringList();
+    for (qsizetype i = 0; i + 1 < proprie.size(); i += 2) {
+        const OpzionePagina* o = opzionePagina(proprie[i].toUtf8());
+        if (!o || !o->descrizione ||
+            (o->neutro &&
+             proprie[i + 1].compare(QLatin1String(o->neutro), Qt::CaseInsensitive) == 0))
+            continue;
+        QString valore = proprie[i + 1];
+        if (valore == QLatin1String("odd"))
+            valore = QStringLiteral("dispari");
+        else if (valore == QLatin1String("even"))
+            valore = QStringLiteral("pari");
+        tolte << QStringLiteral("%1: %2").arg(QString::fromLatin1(o->descrizione), valore);
+    }
+    tolte.removeDuplicates();
+    return tolte;
 }
 
 Esito inviaAllaCoda(const QString& coda, const QString& file, const QString& titolo,

@@ -18,7 +18,16 @@ using OpzioniCups = QList<QPair<QByteArray, QByteArray>>;
 // The job options a print of pages laid out as `pagina` on `stampante` asks for, as Qt's own
 // CUPS printing asks for them: the paper, copies and collation, the sides, "landscape" for a
 // landscape page and the options chosen in the printer's own properties in the dialog.
+// Options that would change what lands on the sheet (pages per sheet, a set or range of pages,
+// scaling, mirroring) are left out, and the queue's own default of pages per sheet is set back
+// to one: every slip prints whole and in place, as the preview shows it, and a batch never
+// prints fewer slips than it says.
 OpzioniCups opzioniLavoro(const QPrinter& stampante, const QPageLayout& pagina);
+// Whether a CUPS option of that name changes the page, and which of the printer's own options
+// (those chosen in the dialog) would have, with values other than the neutral ones: what the
+// user is told were not applied, in Italian ("pagine per foglio: 2").
+bool cambiaLaPagina(const QByteArray& nome);
+QStringList opzioniTolte(const QPrinter& stampante);
 
 // Sends the PDF file `file` to the queue `coda` ("queue" or "queue/instance"; empty text for
 // the user's default destination) as one job named `titolo`. On success `lavoro` holds the

@@ -6,6 +6,8 @@
 #include "print/stampa_ui.h"
 #include "slip/frminf.h"
 
+#include <QScopeGuard>
+
 namespace {
 // The commands on the program's one printer choice.
 class ComandiStampaQt : public ComandiStampa {
@@ -16,28 +18,47 @@ public:
                    [&inf](const QString& testo) { inf.impostaStato(testo); }) {}
 
     void stampa(Ricevute ricevute, AvvioStampa avvio) override {
-        if (ricevute == Ricevute::una)
-            stampaUnaRicevuta(m_inf, m_dialoghi, m_scelta, avvio);
-        else
-            stampaDueRicevute(m_inf, m_dialoghi, m_scelta, avvio);
+        unoAllaVolta([&] {
+            if (ricevute == Ricevute::una)
+                stampaUnaRicevuta(m_inf, m_dialoghi, m_scelta, avvio);
+            else
+                stampaDueRicevute(m_inf, m_dialoghi, m_scelta, avvio);
+        });
     }
     void anteprima(Ricevute ricevute) override {
-        anteprimaDi(m_inf, m_dialoghi, m_scelta, ricevute);
+        unoAllaVolta([&] { anteprimaDi(m_inf, m_dialoghi, m_scelta, ricevute); });
     }
     void salvaPdf(Ricevute ricevute, const QString& fileBollettino) override {
-        pdfDi(m_inf, m_dialoghi, m_scelta, ricevute, fileBollettino);
+        unoAllaVolta([&] { pdfDi(m_inf, m_dialoghi, m_scelta, ricevute, fileBollettino); });
     }
     void perOgniSoggetto(Ricevute ricevute) override {
-        stampaPerOgniSoggetto(m_inf, m_dialoghi, m_scelta, ricevute);
+        unoAllaVolta([&] { stampaPerOgniSoggetto(m_inf, m_dialoghi, m_scelta, ricevute); });
     }
-    void daFoglio() override { bollettiniDaFoglio(m_inf, m_dialoghi, m_scelta); }
-    void calibra() override { calibraStampante(m_finestra, m_dialoghi, m_scelta); }
-    void imposta() override { m_scelta.imposta(); }
+    void daFoglio() override {
+        unoAllaVolta([&] { bollettiniDaFoglio(m_inf, m_dialoghi, m_scelta); });
+    }
+    void calibra() override {
+        unoAllaVolta([&] { calibraStampante(m_finestra, m_dialoghi, m_scelta); });
+    }
+    void imposta() override {
+        unoAllaVolta([&] { m_scelta.imposta(); });
+    }
     void usaFileBollettino(std::function<QString()> fileInUso) override {
         m_scelta.usaFileBollettino(std::move(fileInUso));
     }
 
 private:
+    // One command at a time: a request that comes while one is being prepared (a key still
+    // repeating while a question, the set-up or a progress window is open) is no new one.
+    template <typename F> void unoAllaVolta(F&& comando) {
+        if (m_inCorso)
+            return;
+        m_inCorso = true;
+        const auto fine = qScopeGuard([this] { m_inCorso = false; });
+        comando();
+    }
+
+    bool m_inCorso = false;
     FrmINF& m_inf;
     Dialoghi& m_dialoghi;
     QWidget* m_finestra;

@@ -255,9 +255,7 @@ void FinestraFoglio::stampa() {
         });
     avvisaErrore(m_dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
     if (esito.tipo == EsitoStampa::stampato) {
-        const QString quanti = pagine.size() == 1
-                                   ? QStringLiteral("Stampato 1 bollettino.")
-                                   : QStringLiteral("Stampati %1 bollettini.").arg(pagine.size());
+        const QString quanti = m_scelta.inviati(int(pagine.size()));
         riepilogo->setText(quanti);
         m_scelta.stampato(quanti);
     }

@@ -95,8 +95,7 @@ void stampaPerOgniSoggetto(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& sce
     avvisaErrore(dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
     // A batch that went through says so: the printer may be in another room.
     if (esito.tipo == EsitoStampa::stampato) {
-        const QString quanti = totale == 1 ? QStringLiteral("Stampato 1 bollettino.")
-                                           : QStringLiteral("Stampati %1 bollettini.").arg(totale);
+        const QString quanti = scelta.inviati(totale);
         inf.impostaStato(quanti);
         scelta.stampato(quanti);
     }

@@ -11,10 +11,10 @@
 #include <QPageSize>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cups/cups.h>
+#include <utility>
 
 namespace {
 
@@ -175,6 +175,8 @@ bool SceltaStampante::imposta() {
     // even if the system setting cannot be saved. Printing to a PDF file is kept for this run
     // only: CUPS has no default for it.
     m_fileScelto = s.outputFormat() == QPrinter::PdfFormat;
+    m_codaScelta = !m_fileScelto;
+    m_fileConfermato = m_fileScelto;
     if (!m_fileScelto)
         rendiStampantePredefinita(s.printerName(), opzioniDaSalvare(s));
     return true;
@@ -190,6 +192,7 @@ bool SceltaStampante::impostaPerStampare(const QString& nonStampato) {
 
 bool SceltaStampante::pronta(const Impaginazione& imp, const QString& nonStampato) {
     QPrinter& s = stampante();
+    m_inAttesa.clear();
     if (!m_fileScelto) {
         versoLaCoda();
         const bool coda = s.outputFormat() == QPrinter::NativeFormat;
@@ -198,6 +201,18 @@ bool SceltaStampante::pronta(const Impaginazione& imp, const QString& nonStampat
         if (!coda && stato.tipo == StatoCoda::Tipo::pronta)
             stato = {StatoCoda::Tipo::sconosciuta, {}, {}};
         if (!codaPronta(m_dialoghi, stato, nonStampato))
+            return false;
+        if (stato.tipo == StatoCoda::Tipo::ferma)
+            m_inAttesa = stato.coda;
+    } else if (const QString file = s.outputFileName();
+               !std::exchange(m_fileConfermato, false) && QFileInfo::exists(file)) {
+        // The file chosen in the set-up was written by an earlier print: a new one replaces it
+        // only on the user's word.
+        if (!m_dialoghi.domanda(
+                QStringLiteral("Il file \"%1\" esiste già, scritto da una stampa precedente.\n\n"
+                               "Sostituirlo?")
+                    .arg(QDir::toNativeSeparators(file)),
+                QStringLiteral("Conferma di sostituzione"), Dialoghi::Predefinita::no))
             return false;
     }
     const QPageSize carta = cartaDellaStampa(imp, s.pageLayout().pageSize());
@@ -213,19 +228,45 @@ bool SceltaStampante::pronta(const Impaginazione& imp, const QString& nonStampat
 }
 
 void SceltaStampante::stampato(const QString& prima) {
-    if (!m_fileScelto || !m_stato)
+    if (!m_stato)
         return;
-    const QString dove = QStringLiteral("Stampa salvata nel file \"%1\".")
-                             .arg(QDir::toNativeSeparators(stampante().outputFileName()));
-    m_stato(prima.isEmpty() ? dove : prima + QLatin1Char(' ') + dove);
+    QStringList frasi;
+    if (!prima.isEmpty())
+        frasi << prima;
+    if (const QStringList tolte = opzioniTolte(stampante()); !tolte.isEmpty())
+        frasi << QStringLiteral("Non applicate perché cambierebbero la pagina: %1.")
+                     .arg(tolte.join(QStringLiteral("; ")));
+    if (m_fileScelto)
+        frasi << QStringLiteral("Stampa salvata nel file \"%1\".")
+                     .arg(QDir::toNativeSeparators(stampante().outputFileName()));
+    if (!frasi.isEmpty())
+        m_stato(frasi.join(u' '));
+}
+
+QString SceltaStampante::inviati(int quanti) const {
+    const QString bollettini =
+        quanti == 1 ? QStringLiteral("1 bollettino") : QStringLiteral("%1 bollettini").arg(quanti);
+    if (!m_inAttesa.isEmpty())
+        return QStringLiteral("%1 %2 alla stampante \"%3\", in attesa che riprenda.")
+            .arg(quanti == 1 ? QStringLiteral("Inviato") : QStringLiteral("Inviati"), bollettini,
+                 m_inAttesa);
+    return QStringLiteral("%1 %2.").arg(
+        quanti == 1 ? QStringLiteral("Stampato") : QStringLiteral("Stampati"), bollettini);
 }
 
 void SceltaStampante::versoLaCoda() {
     QPrinter& p = stampante();
-    if (m_fileScelto || (p.outputFormat() == QPrinter::NativeFormat && !p.printerName().isEmpty()))
+    if (m_fileScelto || m_codaScelta)
         return;
-    const QString coda = QPrinterInfo::defaultPrinterName();
-    if (coda.isEmpty())
+    // libcups itself, at this moment: the user's default in lpoptions, else the server's.
+    cups_dest_t* predefinita = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!predefinita)
+        return;
+    QString coda = QString::fromUtf8(predefinita->name);
+    if (predefinita->instance)
+        coda += u'/' + QString::fromUtf8(predefinita->instance);
+    cupsFreeDests(1, predefinita);
+    if (p.outputFormat() == QPrinter::NativeFormat && p.printerName() == coda)
         return;
     p.setOutputFormat(QPrinter::NativeFormat);
     p.setPrinterName(coda);

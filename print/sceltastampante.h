@@ -52,16 +52,23 @@ public:
     //   does not answer, ends it; a stopped one asks, "No" by default); then the paper: smaller
     //   than the layout's page asks, "No" by default.
     bool pronta(const Impaginazione& imp, const QString& nonStampato);
-    // After a print went through: a file says in the status strip where it was written, after
-    // `prima` (what the status strip already says of the print, if anything).
+    // After a print went through, in the status strip: `prima` (what the print says of itself,
+    // if anything), the printer's options that were left out because they change the page, and
+    // where a file was written.
     void stampato(const QString& prima = {});
+    // What a print of `quanti` slips that went through says of itself: "Stampati N bollettini.",
+    // or, on a stopped queue the user chose to print on, that they wait there.
+    QString inviati(int quanti) const;
+    // The same for a single slip: nothing on a queue that prints it.
+    QString inviato() const { return m_inAttesa.isEmpty() ? QString() : inviati(1); }
 
     // True when the printer prints to the PDF file the user chose in this run's set-up.
     bool suFileScelto() const { return m_fileScelto; }
 
 private:
-    // Back to the default queue when the printer was made while CUPS had none (it then prints
-    // to a file nobody chose) and CUPS has one now.
+    // Unless the user picked a printer in this run, the printer follows the default destination
+    // CUPS gives at this moment (the user's lpoptions default first, then the server's): one
+    // changed in the desktop's settings while the program runs holds for the next print.
     void versoLaCoda();
     QString pdfProposto() const;
 
@@ -71,6 +78,9 @@ private:
     std::function<QString()> m_fileInUso;
     std::unique_ptr<QPrinter> m_stampante;
     bool m_fileScelto = false;
+    bool m_codaScelta = false;     // a queue picked in this run's set-up
+    bool m_fileConfermato = false; // the set-up's own dialog asked before replacing the file
+    QString m_inAttesa; // the stopped queue the last print was sent to, on the user's "Sì"
 };
 
 // Tells the user what stands in the way of a job for a queue in state `s`: a box when the job

@@ -197,15 +197,19 @@ Esito stampaVoce(Stampante& s, const Voce& voce, const Versamento& v) {
         const QString t = leggi(campoDi(voce.valore));
         return t.isEmpty() ? Esito::riuscito() : stampaTesto(s, t, voce.x, voce.y);
     }
-    case Regola::caselle:
-        return stampaCaselle(s, leggi(campoDi(voce.valore)), voce.x, voce.passo, voce.y);
+    case Regola::caselle: {
+        const bool cifre = voce.valore == Valore::conto || voce.valore == Valore::cap;
+        return stampaCaselle(s, leggi(campoDi(voce.valore)), voce.x, voce.passo, voce.y,
+                             centroCasella(s, cifre));
+    }
     case Regola::importo:
         return stampaImporto(s, parteIntera(v[Campo::importo]), centesimi(v[Campo::importoLettere]),
                              voce.x, voce.passo, voce.y, voce.xc1, voce.xc2);
     case Regola::nominativoTesto:
     case Regola::nominativoCaselle:
         return stampaNominativo(s, v[Campo::cognome], v[Campo::nome], voce.rifilato, voce.x, voce.y,
-                                voce.y2, voce.regola == Regola::nominativoCaselle ? voce.passo : 0);
+                                voce.y2, voce.regola == Regola::nominativoCaselle ? voce.passo : 0,
+                                centroCasella(s, false));
     }
     return Esito::riuscito();
 }
@@ -367,14 +371,21 @@ Esito stampaTesto(Stampante& s, const QString& testo, double x, double y) {
     return s.PrintText(testo);
 }
 
-Esito stampaCaselle(Stampante& s, const QString& testo, double x0, double passo, double y) {
+Esito stampaCaselle(Stampante& s, const QString& testo, double x0, double passo, double y,
+                    double centro) {
     double x = x0;
     for (const QString& c : caratteri(testo)) {
-        if (Esito e = stampaTesto(s, c, x, y); !e)
+        const double dx = centro > 0 ? centro - s.TextWidth(c) / 2 : 0;
+        if (Esito e = stampaTesto(s, c, x + dx, y); !e)
             return e;
         x += passo;
     }
     return Esito::riuscito();
+}
+
+double centroCasella(Stampante& s, bool cifre) {
+    return cifre ? s.TextWidth(QStringLiteral("0")) / 2
+                 : s.TextWidth(ALFABETO_MAIUSCOLO) / ALFABETO_MAIUSCOLO.size() / 2;
 }
 
 Esito stampaImporto(Stampante& s, const QString& parteIntera, const QString& centesimi, double xr,
@@ -396,13 +407,13 @@ Esito stampaImporto(Stampante& s, const QString& parteIntera, const QString& cen
 }
 
 Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome, bool rifilato,
-                       double x, double y, double y2, double passo) {
+                       double x, double y, double y2, double passo, double centro) {
     const QString c = senzaSpazi(cognome);
     const QString n = senzaSpazi(nome);
     const QString riga1 = rifilato ? c : cognome;
     const QString riga2 = rifilato ? n : nome;
     auto stampa = [&](const QString& t, double yy) {
-        return passo > 0 ? stampaCaselle(s, t, x, passo, yy) : stampaTesto(s, t, x, yy);
+        return passo > 0 ? stampaCaselle(s, t, x, passo, yy, centro) : stampaTesto(s, t, x, yy);
     };
     if (caratteri(c).size() + caratteri(n).size() < 24)
         return stampa(riga1 + u' ' + riga2, y);

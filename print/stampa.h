@@ -103,14 +103,23 @@ Esito controllaConto(const QString& conto);
 // The shared steps of both prints, on the page `s`.
 Esito impostaPagina(Stampante& s, const QString& percorsoFigura, double larghezza, double altezza);
 Esito stampaTesto(Stampante& s, const QString& testo, double x, double y);
-Esito stampaCaselle(Stampante& s, const QString& testo, double x0, double passo, double y);
+// `centro` > 0 centres each character on its box, whose middle stands `centro` mm right of the
+// character's x (centroCasella): a wide capital then stays inside its box's lines, a narrow
+// one does not hug the left line. With 0 each character starts at its x.
+Esito stampaCaselle(Stampante& s, const QString& testo, double x0, double passo, double y,
+                    double centro = 0);
+// Where the slip pictures draw the middle of each box, from the x the layout gives for its
+// character: half a "0" on for the account number and the CAP, half of an average capital
+// letter on for the rest, in the font in force. 0 on a page that does not measure.
+double centroCasella(Stampante& s, bool cifre);
+inline const QString ALFABETO_MAIUSCOLO = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 Esito stampaImporto(Stampante& s, const QString& parteIntera, const QString& centesimi, double xr,
                     double passo, double y, double xc1, double xc2);
 // Surname and first name on one line when their trimmed lengths add up to less than 24, else
 // on two lines; `rifilato` says whether the lines print them trimmed or as shown, `passo` 0
 // prints each line whole.
 Esito stampaNominativo(Stampante& s, const QString& cognome, const QString& nome, bool rifilato,
-                       double x, double y, double y2, double passo);
+                       double x, double y, double y2, double passo, double centro = 0);
 
 // How the page meets the paper. On the post office's pre-printed forms the data goes alone,
 // without the slip picture and the dotted lines; the shift corrects where a printer puts the

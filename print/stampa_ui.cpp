@@ -17,6 +17,13 @@ const QString NON_STAMPATO = QStringLiteral("il bollettino non è stato stampato
 // buttons print on the printer as it is and say what went wrong.
 void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impaginazione& imp,
             const QString& titolo, AvvioStampa avvio) {
+    // An amount still open as "1.500" is in no field yet: printing the one before would print
+    // what the user no longer sees.
+    if (const QString motivo = inf.campoInSospeso(); !motivo.isEmpty()) {
+        dialoghi.avviso(motivo + (motivo.endsWith(u'.') ? QString() : QStringLiteral(".")) +
+                        QStringLiteral("\nIl bollettino non è stato stampato."));
+        return;
+    }
     if (avvio == AvvioStampa::menu && !scelta.impostaPerStampare(NON_STAMPATO))
         return;
     const Versamento v = inf.versamento();
@@ -31,7 +38,7 @@ void stampa(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta, const Impa
     const EsitoStampa esito = stampaBollettino(pagina, imp, v, impostazioniStampa::modulo(imp));
     switch (esito.tipo) {
     case EsitoStampa::stampato:
-        scelta.stampato();
+        scelta.stampato(scelta.inviato());
         break;
     case EsitoStampa::annullato:
         break;

@@ -53,6 +53,12 @@ public:
     // Draws the text with the top-left corner of its first character's cell (the full ascent
     // above the baseline) at the current position.
     virtual Esito PrintText(const QString& testo) = 0;
+    // How wide the text is in the current font, in the current scale's units. A page that does
+    // not measure says 0, and each character of a row of boxes then stands at its own x.
+    virtual double TextWidth(const QString& testo) {
+        (void)testo;
+        return 0;
+    }
     virtual Esito LoadPictureFile(const QString& percorso, QImage& figura) = 0;
     // The picture stretched to fill the rectangle.
     virtual Esito PaintPicture(const QImage& figura, double x, double y, double larghezza,

@@ -200,6 +200,16 @@ Esito StampanteQt::PrintText(const QString& testo) {
     return Esito::riuscito();
 }
 
+double StampanteQt::TextWidth(const QString& testo) {
+    // On the open page's own metrics, as PrintText draws; before the page opens, on the
+    // screen's, which a few hundredths of a millimetre apart give the same.
+    if (m_g.isActive())
+        return QFontMetricsF(m_carattere, m_g.device()).horizontalAdvance(testo) / m_k /
+               m_mmPerUnita;
+    const QFontMetricsF m(m_carattere);
+    return m.horizontalAdvance(testo) * 25.4 / m.fontDpi() / m_mmPerUnita;
+}
+
 Esito StampanteQt::LoadPictureFile(const QString& percorso, QImage& figura) {
     const QFileInfo file(percorso);
     auto& lette = figureLette();

@@ -56,6 +56,7 @@ public:
     void DrawStyle(int stile) override;
 
     Esito PrintText(const QString& testo) override;
+    double TextWidth(const QString& testo) override;
     // The picture is read once per run and kept (until its file changes): each print of the
     // slip then paints the same picture, which a PDF stores once however many pages show it.
     Esito LoadPictureFile(const QString& percorso, QImage& figura) override;

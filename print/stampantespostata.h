@@ -23,6 +23,7 @@ public:
     void DrawStyle(int stile) override { m_pagina.DrawStyle(stile); }
 
     Esito PrintText(const QString& testo) override { return m_pagina.PrintText(testo); }
+    double TextWidth(const QString& testo) override { return m_pagina.TextWidth(testo); }
     Esito LoadPictureFile(const QString& percorso, QImage& figura) override {
         return m_pagina.LoadPictureFile(percorso, figura);
     }

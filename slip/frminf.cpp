@@ -382,6 +382,10 @@ void FrmINF::confermaCampoAperto() {
     m_modifica->confermaCampoAperto();
 }
 
+QString FrmINF::campoInSospeso() const {
+    return m_modifica->inSospeso();
+}
+
 void FrmINF::chiudiCampoSenzaScrivere() {
     m_modifica->chiudiSenzaScrivere();
 }

@@ -61,6 +61,9 @@ public:
     // command that reads the slip sees what the user sees, although a menu taking the keyboard
     // is no loss of focus.
     void confermaCampoAperto();
+    // Why a box still open cannot give its text to the slip ("1.500", which may be read two
+    // ways), or empty text: a print must not go out with the value the slip held before.
+    QString campoInSospeso() const;
 
     // Closes the open edit box, if any, without writing its text back: a command that replaces
     // the whole slip ("Nuovo bollettino", loading) must not see an old value come back later.

@@ -1,10 +1,18 @@
 #include "slip/importo_ui.h"
 
+#include "slip/filtri.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
+#include "storage/codifica.h"
 #include "ui/dialoghi.h"
 
 #include <QLineEdit>
+
+namespace {
+QString senzaPunti(QString testo) {
+    return testo.remove(u'.');
+}
+} // namespace
 
 void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
     // The amount's key filter (digits, "." and ",", one separator, two decimals, a beep for
@@ -17,7 +25,17 @@ void collegaImporto(FrmINF& inf, Dialoghi& dialoghi) {
     // it stands, not of the text the signal carries: a change made while the signal is on its
     // way (the cut-back below, nested) must not be overwritten by the words of an older text.
     QObject::connect(casella, &QLineEdit::textChanged, &inf, [&dialoghi, &inf, casella] {
-        const ImportoConvertito r = convertiImporto(casella->text());
+        const QString testo = casella->text();
+        // The comma has shown the points before it to be points of thousands: they go, and the
+        // text without them is a change of its own, whose nested run writes the words.
+        if (const std::optional<QString> senza = senzaPuntiMigliaia(senzaSpazi(testo))) {
+            const QString migliaia = senzaSpazi(testo).section(u',', 0, 0);
+            casella->setText(*senza);
+            casella->setCursorPosition(int(casella->text().size()));
+            inf.impostaStato(NOTA_PUNTI_MIGLIAIA.arg(migliaia, senzaPunti(migliaia)));
+            return;
+        }
+        const ImportoConvertito r = convertiImporto(importoPerLeParole(testo));
         if (!r.troppoLungo) {
             inf.impostaCampo(Campo::importoLettere, r.testo);
             return;

@@ -1,7 +1,9 @@
 #include "slip/modificacampi.h"
 
 #include "slip/campi.h"
+#include "slip/filtri.h"
 #include "slip/frminf.h"
+#include "ui/controlli.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -43,7 +46,9 @@ bool attivazioneAltrove(Qt::FocusReason motivo) {
 }
 } // namespace
 
-ModificaCampi::ModificaCampi(FrmINF& inf) : QObject(&inf), m_inf(inf) {}
+ModificaCampi::ModificaCampi(FrmINF& inf) : QObject(&inf), m_inf(inf) {
+    seguiTasti(); // a key held down is told from a new press from the first one on
+}
 
 void ModificaCampi::segui(QLabel* etichetta, QLineEdit* casella) {
     if (!casella)
@@ -120,35 +125,67 @@ void ModificaCampi::entraCasella(int i) {
 void ModificaCampi::confermaCampoAperto() {
     // A field the program wrote while its box was open keeps what the program wrote, as it
     // would have until the box closes.
-    if (m_aperto >= 0 && etichetta(m_aperto)->text() == m_valoreAllApertura)
+    // An amount that may be read two ways stays out of the slip, as when the box closes.
+    if (m_aperto >= 0 && etichetta(m_aperto)->text() == m_valoreAllApertura &&
+        motivoPerNonChiudere(m_aperto).isEmpty())
         m_inf.impostaCampo(static_cast<Campo>(m_aperto), casella(m_aperto)->text());
+}
+
+QString ModificaCampi::motivoPerNonChiudere(int i) const {
+    return i == int(Campo::importo) ? motivoChiusuraImporto(casella(i)->text()) : QString();
+}
+
+QString ModificaCampi::inSospeso() const {
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        if (casella(i) && casella(i)->isVisible())
+            if (QString motivo = motivoPerNonChiudere(i); !motivo.isEmpty())
+                return motivo;
+    return {};
 }
 
 void ModificaCampi::esceCasella(int i) {
     if (m_aperto == i)
         m_aperto = -1;
-    if (!m_scartaUscita)
+    if (!m_scartaUscita) {
+        // "1.500" is 1500 euro or 1,50: nothing goes into the slip, and the box stays open with
+        // the reason until the user writes which.
+        if (const QString motivo = motivoPerNonChiudere(i); !motivo.isEmpty()) {
+            QLineEdit* t = casella(i);
+            QTimer::singleShot(0, t, [this, t, i, motivo] {
+                if (!t->isVisible())
+                    return; // closed since by a command that replaces the slip
+                t->setFocus(Qt::OtherFocusReason);
+                if (m_aperto == i)
+                    rifiuta(motivo);
+            });
+            return;
+        }
         m_inf.impostaCampo(static_cast<Campo>(i), casella(i)->text());
+    }
     casella(i)->hide();
 }
 
 void ModificaCampi::tastoGiu(int i, QKeyEvent* evento) {
     const DatiCampo& d = tabellaCampi()[i];
-    switch (evento->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        if (d.avanti)
-            apri(*d.avanti);
-        else
-            m_inf.vaiAllaStampa(); // focus only: nothing is printed
-        break;
-    case Qt::Key_Up:
+    const int tasto = evento->key();
+    const bool sposta = tasto == Qt::Key_Return || tasto == Qt::Key_Enter ||
+                        tasto == Qt::Key_Down || tasto == Qt::Key_Up;
+    if (!sposta)
+        return;
+    // A key held down moves one field, not through all of them into the print button.
+    if (tastoRipetuto(evento))
+        return;
+    if (const QString motivo = motivoPerNonChiudere(i); !motivo.isEmpty()) {
+        rifiuta(motivo);
+        return;
+    }
+    if (tasto == Qt::Key_Up) {
         if (d.indietro)
             apri(*d.indietro);
-        break;
-    default:
-        break;
+    } else if (d.avanti) {
+        apri(*d.avanti);
+    } else {
+        m_inf.vaiAllaStampa(); // focus only: nothing is printed
     }
 }
 
@@ -189,16 +226,15 @@ bool ModificaCampi::filtraCarattere(int i, QKeyEvent* evento) {
         for (char32_t c : evento->text().toUcs4())
             codici.append({c, codiceCp1252(c)});
     }
-    // Only the amount beeps at a refused key; a character outside the code page beeps in every
-    // field, so the user knows it was not taken.
+    // Every refused key beeps and is said in the status strip: a key dropped in silence looks
+    // like a keyboard that did not take it.
     for (const auto& [carattere, codice] : codici) {
         if (!codice) {
             rifiuta(motivoFuoriCodifica(carattere));
             return true;
         }
         if (!passaFiltro(d.filtro, *codice)) {
-            if (d.filtro == Filtro::importo)
-                rifiuta(MOTIVO_CARATTERE_IMPORTO);
+            rifiuta(motivoCarattere(d.filtro, carattere));
             return true;
         }
     }
@@ -214,15 +250,18 @@ bool ModificaCampi::filtraCarattere(int i, QKeyEvent* evento) {
         QString risultato = t->text();
         const qsizetype inizio = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
         risultato.replace(inizio, t->selectedText().size(), testo);
-        if (const QString motivo = motivoImporto(risultato); !motivo.isEmpty()) {
+        // A point and up to three digits are held: the comma may yet show them to be thousands.
+        if (const QString motivo = motivoImportoInCorso(risultato); !motivo.isEmpty()) {
             rifiuta(motivo);
             return true;
         }
     }
     if (d.lunghezzaMassima > 0) {
         const qsizetype dopo = t->text().size() - t->selectedText().size() + testo.size();
-        if (dopo > d.lunghezzaMassima)
+        if (dopo > d.lunghezzaMassima) {
+            rifiuta(motivoTroppoLungo(d.lunghezzaMassima));
             return true;
+        }
     }
     togliMotivo(i);
     return false;
@@ -238,14 +277,16 @@ QString ModificaCampi::ammesso(int i, const QString& testo, QString& motivo) con
     const qsizetype inizio = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
     const QString prima = t->text().left(inizio);
     const QString dopo = t->text().mid(inizio + t->selectedText().size());
-    QString tenuto = filtraInserito(d.filtro, prima, testo, dopo, motivo);
-    // The length limit holds for pasted text too: what fits of it is kept. A value that was
-    // already longer, written by the program, may stay that long.
-    if (d.lunghezzaMassima > 0) {
-        const qsizetype tetto = std::max(
-            {qsizetype(d.lunghezzaMassima), t->text().size(), etichetta(i)->text().size()});
-        tenuto.truncate(std::max<qsizetype>(0, tetto - prima.size() - dopo.size()));
-    }
+    // The length limit holds for pasted text too, whole or nothing. A value that was already
+    // longer, written by the program, may stay that long.
+    const int tetto = d.lunghezzaMassima > 0
+                          ? int(std::max({qsizetype(d.lunghezzaMassima), t->text().size(),
+                                          etichetta(i)->text().size()}))
+                          : 0;
+    QString tenuto = filtraInserito(d.filtro, prima, testo, dopo, motivo, tetto);
+    // Said with the box's own limit, not the longer value's.
+    if (tenuto.isEmpty() && tetto > d.lunghezzaMassima && motivo == motivoTroppoLungo(tetto))
+        motivo = motivoTroppoLungo(d.lunghezzaMassima);
     return tenuto;
 }
 
@@ -253,16 +294,18 @@ void ModificaCampi::inserisci(int i, const QString& testo) {
     QLineEdit* t = casella(i);
     QString motivo;
     const QString tenuto = ammesso(i, testo, motivo);
-    // Nothing to put in: the box stays exactly as it was, the selection too.
+    // Nothing to put in: the box stays exactly as it was, the selection too. A paste taken
+    // clears a refusal first: what the change itself says (the points of thousands taken out
+    // of an amount) stays.
     if (!tenuto.isEmpty()) {
+        if (motivo.isEmpty())
+            togliMotivo(i);
         nuovoPasso(t);
         t->insert(tenuto);
         nuovoPasso(t);
     }
     if (!motivo.isEmpty())
         rifiuta(motivo);
-    else if (!tenuto.isEmpty())
-        togliMotivo(i);
 }
 
 bool ModificaCampi::filtraImmissione(int i, QInputMethodEvent* evento) {

@@ -49,6 +49,8 @@ public:
     int aperto() const { return m_aperto; }
 
     void confermaCampoAperto();
+    // Why a box that shows cannot close on its text, or empty text.
+    QString inSospeso() const;
     void chiudiSenzaScrivere();
 
     // The system beep, for keys and pasted text the fields refuse (the status bar says why).
@@ -64,6 +66,8 @@ private:
     int indiceEtichetta(const QObject* o) const;
     bool eventoCasella(int i, QEvent* evento);
 
+    // Why the open box cannot close on its text, or empty text.
+    QString motivoPerNonChiudere(int i) const;
     void entraCasella(int i);
     void esceCasella(int i);
     void tastoGiu(int i, QKeyEvent* evento);

@@ -1,5 +1,8 @@
 #include "slipfiles/filebollettino.h"
 
+#include "slip/campi.h"
+#include "slip/filtri.h"
+#include "slip/importo.h"
 #include "storage/codifica.h"
 #include "storage/disco.h"
 
@@ -111,11 +114,15 @@ Esito leggiBollettino(const QString& percorso,
                       const std::function<void(Campo, const QString&)>& perValore) {
     // A slip file is a regular file. A directory cannot be read as one, and opening a named
     // pipe would wait for a writer that may never come.
-    if (!QFileInfo(percorso).isFile())
-        return Esito::errore(QStringLiteral("%1 non è un file").arg(percorso));
+    const QFileInfo info(percorso);
+    if (!info.exists())
+        return Esito::errore(QStringLiteral("il file non esiste."));
+    if (!info.isFile())
+        return Esito::errore(QStringLiteral("non è un file."));
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        return Esito::errore(file.errorString());
+        return Esito::errore(
+            QStringLiteral("il file non si può leggere (%1).").arg(file.errorString()));
     // The encoding is a property of the whole file: the values are all read before the first
     // is handed over.
     const bool bom = file.peek(3) == QByteArrayLiteral("\xEF\xBB\xBF");
@@ -123,21 +130,96 @@ Esito leggiBollettino(const QString& percorso,
         file.skip(3);
     LettoreBollettino lettore(file);
     QList<QByteArray> valori;
-    Esito esito = Esito::riuscito();
     for (int i = 0; i < NUM_CAMPI; ++i) {
         std::optional<QByteArray> valore = lettore.prossimoValoreGrezzo();
-        if (!valore) {
-            esito = Esito::errore(file.error() != QFileDevice::NoError
-                                      ? file.errorString()
-                                      : QStringLiteral("Il file finisce prima del valore %1, "
-                                                       "o un valore è troppo lungo")
-                                            .arg(i + 1));
-            break;
-        }
+        // All or nothing: a file cut short would leave a mix of two slips on the form.
+        if (!valore)
+            return Esito::errore(
+                file.error() != QFileDevice::NoError
+                    ? QStringLiteral("il file non si può leggere (%1).").arg(file.errorString())
+                    : QStringLiteral("il file finisce prima del valore %1 di %2, o un valore è "
+                                     "troppo lungo.")
+                          .arg(i + 1)
+                          .arg(NUM_CAMPI));
         valori << std::move(*valore);
     }
     const bool utf8 = bom || sembraUtf8(valori);
     for (qsizetype i = 0; i < valori.size(); ++i)
         perValore(static_cast<Campo>(i), decodificaValore(valori[i], utf8));
-    return esito;
+    return Esito::riuscito();
+}
+
+namespace {
+// How the user calls each value of the file, in the order of Campo.
+constexpr const char16_t* NOMI_VALORI[NUM_CAMPI] = {
+    u"numero di conto",
+    u"importo",
+    u"importo in lettere",
+    u"intestatario",
+    u"intestatario, seconda riga",
+    u"causale",
+    u"causale, seconda riga",
+    u"cognome",
+    u"nome",
+    u"indirizzo",
+    u"CAP",
+    u"località",
+};
+
+// Why the value of `campo` does not fit, or empty text.
+QString motivoValore(Campo campo, const QString& valore) {
+    for (char32_t c : valore.toUcs4()) {
+        if (c < 32 || (c >= 0x7F && c <= 0x9F))
+            return QStringLiteral("contiene caratteri di controllo.");
+        if (!codiceCp1252(c))
+            return motivoFuoriCodifica(c);
+    }
+    const DatiCampo& d = datiCampo(campo);
+    const bool cifre =
+        std::all_of(valore.begin(), valore.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    switch (campo) {
+    case Campo::conto:
+    case Campo::cap:
+        if (!cifre || valore.size() > d.lunghezzaMassima)
+            return QStringLiteral("vi vanno solo cifre, al massimo %1.").arg(d.lunghezzaMassima);
+        return {};
+    case Campo::importo:
+        for (QChar c : valore)
+            if (!tastoImportoAmmesso(c.unicode()))
+                return MOTIVO_CARATTERE_IMPORTO;
+        if (QString m = motivoImporto(valore); !m.isEmpty())
+            return m;
+        if (convertiImporto(valore).troppoLungo)
+            return QStringLiteral("Numero troppo lungo. Massimo 8 cifre intere.");
+        return {};
+    default: {
+        // The postal-code finder writes the municipality's whole name, up to the 30 characters
+        // of the municipality table, into the town: a slip saved after it loads again.
+        const int massimo = campo == Campo::localita ? 30 : d.lunghezzaMassima;
+        if (massimo > 0 && valore.size() > massimo)
+            return QStringLiteral("è più lungo di %1 caratteri.").arg(massimo);
+        return {};
+    }
+    }
+}
+} // namespace
+
+Esito controllaBollettino(const Versamento& v) {
+    for (int i = 0; i < NUM_CAMPI; ++i) {
+        const QString valore = senzaSpazi(v.valori[i]);
+        const QString motivo = motivoValore(static_cast<Campo>(i), valore);
+        if (motivo.isEmpty())
+            continue;
+        // Enough of the value to know it again, not a whole line of a picture's bytes.
+        QString mostrato = valore.left(40);
+        for (QChar& c : mostrato)
+            if (!c.isPrint())
+                c = u'?';
+        if (mostrato.size() < valore.size())
+            mostrato += u'…';
+        return Esito::errore(QStringLiteral("il valore %1 (%2) «%3» non va bene: %4")
+                                 .arg(i + 1)
+                                 .arg(QString::fromUtf16(NOMI_VALORI[i]), mostrato, motivo));
+    }
+    return Esito::riuscito();
 }

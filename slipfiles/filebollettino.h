@@ -60,9 +60,16 @@ private:
 QString decodificaValore(const QByteArray& valore, bool utf8);
 bool sembraUtf8(const QList<QByteArray>& valori);
 
-// Opens `percorso` and reads its twelve values in order, then hands each one over, so the
-// caller can use it at once. Fails, having handed over the values read before the failure, when
-// the file cannot be opened or ends before the twelfth value; content after the twelfth is not
-// read. The values are decoded as `sembraUtf8` and the byte-order mark say.
+// Opens `percorso` and reads its twelve values in order, then hands each one over. Fails, having
+// handed over nothing, when the file does not exist, cannot be opened or ends before the twelfth
+// value (the reason says which); content after the twelfth is not read. The values are decoded
+// as `sembraUtf8` and the byte-order mark say.
 Esito leggiBollettino(const QString& percorso,
                       const std::function<void(Campo, const QString&)>& perValore);
+
+// Whether the twelve values of a file read are a slip the form could hold: digits only and at
+// most twelve of them in the account number, at most five in the CAP, an amount the amount box
+// would take, texts no longer than their boxes, no control characters and none Windows-1252
+// lacks. A file that is not a slip (a list, a letter, a picture) fails, and the reason names
+// the first value that does not fit. The values are taken trimmed, as a load sets them.
+Esito controllaBollettino(const Versamento& v);

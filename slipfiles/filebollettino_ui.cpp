@@ -79,13 +79,22 @@ void FileBollettino::caricaFile(const QString& percorso) {
 }
 
 void FileBollettino::leggiFile() {
+    // All or nothing: the values go on the form only once the whole file has been read and
+    // every value is one the form could hold. A file that is not a slip changes nothing on
+    // screen and says why, wherever it came from (the dialog, the desktop, a second start).
+    Versamento v;
+    Esito letto = leggiBollettino(
+        fileCorrente, [&v](Campo c, const QString& valore) { v[c] = senzaSpazi(valore); });
+    if (letto)
+        letto = controllaBollettino(v);
+    if (!letto) {
+        m_dialoghi.avviso(QStringLiteral("Il bollettino non è stato caricato dal file \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(fileCorrente), letto.motivo));
+        return;
+    }
     m_inf.chiudiCampoSenzaScrivere();
-    // Each value goes into its field as soon as it is read, so a file that ends early leaves
-    // the fields it did not reach as they were; the command itself says nothing of it.
-    [[maybe_unused]] const Esito letto =
-        leggiBollettino(fileCorrente, [&](Campo c, const QString& valore) {
-            m_inf.impostaCampo(c, senzaSpazi(valore));
-        });
+    for (int i = 0; i < NUM_CAMPI; ++i)
+        m_inf.impostaCampo(static_cast<Campo>(i), v.valori[i]);
     // The account number opens on the value read, as any field opens on its value: a box left
     // with an older text would give that text back to the slip when the user moved on.
     m_inf.tornaAlConto();

@@ -282,34 +282,51 @@ private slots:
     }
 
     // A file on the command line loads after start-up exactly as "Carica bollettino" loads it
-    // from its dialog, failures included (no message; an early end keeps what was read).
+    // from its dialog, failures included: a file missing, cut short or not a slip changes
+    // nothing and is said.
     void fileDallaRigaDiComando_data() {
         QTest::addColumn<QByteArray>("contenuto"); // "<assente>": no such file
         QTest::addColumn<QString>("conto");
         QTest::addColumn<QString>("localita");
+        QTest::addColumn<QString>("motivo"); // empty: loaded without a word
         QTest::newRow("completo") << QByteArray(
                                          "\"12345678\"\r\n\"120,50\"\r\n\"centoventi/50\"\r\n"
                                          "\"Circolo\"\r\n\"\"\r\n\"Quota\"\r\n\"2027\"\r\n"
                                          "\"Rossi\"\r\n\"Anna\"\r\n\"Via Po 1\"\r\n"
                                          "\"10100\"\r\n\"  Torino \"\r\n")
-                                  << QStringLiteral("12345678") << QStringLiteral("Torino");
+                                  << QStringLiteral("12345678") << QStringLiteral("Torino")
+                                  << QString();
         QTest::newRow("di un altro programma")
-            << QByteArray("12345678,120,50\nA\nB\nC\nD\nE\nF\nG\nH\nAsti\n")
-            << QStringLiteral("12345678") << QStringLiteral("Asti");
+            << QByteArray("12345678,120,50\nA\nB\nC\nD\nE\nF\nG\n14100\nAsti\n")
+            << QStringLiteral("12345678") << QStringLiteral("Asti") << QString();
         QTest::newRow("undici valori")
-            << QByteArray("\"1\"\r\n").repeated(11) << QStringLiteral("1") << QString();
-        QTest::newRow("mancante") << QByteArray("<assente>") << QString() << QString();
+            << QByteArray("\"1\"\r\n").repeated(11) << QString() << QString()
+            << QStringLiteral("il file finisce prima del valore 12 di 12");
+        QTest::newRow("un .csv") << QByteArray("conto;importo;causale\n1234;12,50;quota\n")
+                                 << QString() << QString()
+                                 << QStringLiteral("il file finisce prima del valore 4 di 12");
+        QTest::newRow("mancante") << QByteArray("<assente>") << QString() << QString()
+                                  << QStringLiteral("il file non esiste.");
     }
     void fileDallaRigaDiComando() {
         QFETCH(QByteArray, contenuto);
         QFETCH(QString, conto);
         QFETCH(QString, localita);
+        QFETCH(QString, motivo);
         const QString bollettino = m_dir->filePath(QStringLiteral("socio .trv"));
         if (contenuto != "<assente>")
             scrivi(bollettino, contenuto);
 
         QVERIFY(avvia(bollettino));
-        QCOMPARE(m_d.testi(), QStringList{});
+        if (motivo.isEmpty()) {
+            QCOMPARE(m_d.testi(), QStringList{});
+        } else {
+            QCOMPARE(m_d.testi().size(), 1);
+            QVERIFY2(m_d.testi()[0].startsWith(
+                         QStringLiteral("Il bollettino non è stato caricato dal file \"%1\": %2")
+                             .arg(bollettino, motivo)),
+                     qPrintable(m_d.testi()[0]));
+        }
         QCOMPARE(m_d.richiesteFile, 0);
         const QStringList dallaRiga = statoBollettino(*m_mdi);
         QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), conto);
@@ -425,7 +442,7 @@ private slots:
         m_mdi->showMinimized();
         QTRY_VERIFY(m_mdi->isMinimized());
         const QString bollettino = m_dir->filePath(QStringLiteral("secondo.trv"));
-        scrivi(bollettino, QByteArray("\"424242\"\r\n").repeated(12));
+        scrivi(bollettino, QByteArray("\"42424\"\r\n").repeated(12));
 
         DialoghiProva d2;
         FrmMDI seconda(d2, d2.comandiStampa());
@@ -436,8 +453,8 @@ private slots:
         QVERIFY(m_d.messaggi.isEmpty());
         QVERIFY(!m_mdi->isMinimized());
         QVERIFY(m_mdi->isVisible());
-        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
-        QCOMPARE(frmINF(*m_mdi)->campo(Campo::localita), QStringLiteral("424242"));
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("42424"));
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::localita), QStringLiteral("42424"));
 
         // While a box of the program is open the slip stays as it is: the file loads once the
         // box has closed, not under a command halfway through.
@@ -451,7 +468,7 @@ private slots:
         QVERIFY(!quarta.avvia(bollettino));
         QVERIFY(quarta.consegnato());
         QTest::qWait(500);
-        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("424242"));
+        QCOMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("42424"));
         domanda.done(QMessageBox::No);
         QTRY_COMPARE(frmINF(*m_mdi)->campo(Campo::conto), QStringLiteral("777"));
 

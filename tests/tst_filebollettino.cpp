@@ -521,15 +521,12 @@ private slots:
         QTest::addColumn<QStringList>("campi");
 
         const QStringList v = valori(vecchio());
-        const QByteArray spazi =
-            "\" 123 \"\r\n  456  \r\n" + QByteArray("\" c \"\r\n").repeated(10);
-        const QStringList puliti = QStringList{"123", "456"} + QStringList(10, QStringLiteral("c"));
+        const QByteArray spazi = "\" 123 \"\r\n  456  \r\n" +
+                                 QByteArray("\" c \"\r\n").repeated(8) + "\" 00100 \"\r\nc\r\n";
+        const QStringList puliti = QStringList{"123", "456"} + QStringList(8, QStringLiteral("c")) +
+                                   QStringList{"00100", "c"};
         QTest::newRow("carica, spazi tolti") << false << spazi << puliti;
         QTest::newRow("importa, spazi tolti") << true << spazi << puliti;
-        const QByteArray undici = QByteArray("\"a\"\r\n").repeated(11);
-        const QStringList undiciCampi = QStringList(11, QStringLiteral("a")) + v.mid(11);
-        QTest::newRow("carica undici valori") << false << undici << undiciCampi;
-        QTest::newRow("importa undici valori") << true << undici << undiciCampi;
         QTest::newRow("importa da un altro programma")
             << true
             << QByteArray(
@@ -557,8 +554,71 @@ private slots:
         QVERIFY(m_d->messaggi.isEmpty());
     }
 
-    // Every failure from the dialog on ends the command without a word; the names chosen stay.
-    void fallimentiInSilenzio_data() {
+    // A file that is not a slip, or one that cannot be read, changes nothing on screen and
+    // says which value does not fit; the whole file or nothing.
+    void fileCheNonSonoBollettini_data() {
+        QTest::addColumn<QByteArray>("dati"); // empty: no file at all
+        QTest::addColumn<QString>("motivo");
+        const QByteArray buono = "\"123\"\r\n\"12,50\"\r\n\"dodici/50\"\r\n" +
+                                 QByteArray("\"a\"\r\n").repeated(7) + "\"00100\"\r\n\"Roma\"\r\n";
+        const auto con = [&buono](int riga, const QByteArray& valore) {
+            QList<QByteArray> righe = buono.split('\n');
+            righe[riga - 1] = "\"" + valore + "\"\r";
+            return righe.join('\n');
+        };
+        QTest::newRow("non esiste") << QByteArray() << "il file non esiste.";
+        QTest::newRow("ciao mondo") << QByteArray("ciao mondo\n")
+                                    << "il file finisce prima del valore 2 di 12, o un valore è "
+                                       "troppo lungo.";
+        QTest::newRow("undici valori")
+            << QByteArray("\"1\"\r\n").repeated(11) << "il file finisce prima del valore 12 di 12";
+        QTest::newRow("un .csv") << QByteArray("cognome,nome,indirizzo,cap,località,conto,"
+                                               "importo,causale,a,b,c,d\nRossi,Mario\n")
+                                 << "il valore 1 (numero di conto) «cognome» non va bene: vi "
+                                    "vanno solo cifre, al massimo 12.";
+        QTest::newRow("byte di una figura")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(",").repeated(12)
+            << "il valore 1 (numero di conto) «‰PNG» non va bene";
+        QTest::newRow("conto di tredici cifre")
+            << con(1, "1234567890123") << "il valore 1 (numero di conto)";
+        QTest::newRow("importo con una lettera") << con(2, "12O,50") << "il valore 2 (importo)";
+        QTest::newRow("importo con due virgole") << con(2, "1,2,3") << "il valore 2 (importo)";
+        QTest::newRow("CAP di sei cifre") << con(11, "001000") << "il valore 11 (CAP)";
+        QTest::newRow("cognome troppo lungo") << con(8, QByteArray(25, 'x'))
+                                              << "il valore 8 (cognome) «" + QString(25, u'x') +
+                                                     "» non va bene: è più lungo di 24 caratteri.";
+        QTest::newRow("carattere di controllo") << con(6, "a\tb") << "il valore 6 (causale)";
+        QTest::newRow("fuori da Windows-1252") << con(12, "\xc5\x81\xc3\xb3"
+                                                          "dz")
+                                               << "il valore 12 (località) «Łódz»";
+    }
+    void fileCheNonSonoBollettini() {
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, motivo);
+        avvia();
+        impostaTutti(inf(), vecchio());
+        inf().apriCampo(Campo::importo);
+        inf().casella(Campo::importo)->setText(QStringLiteral("77"));
+        const Versamento prima = inf().versamento();
+        const QString p = percorso(QStringLiteral("x.trv"));
+        if (!dati.isEmpty())
+            scrivi(p, dati);
+        m_d->fileDaAprire << p;
+        comandi().carica();
+        QCOMPARE(inf().versamento(), prima);
+        QCOMPARE(inf().casella(Campo::importo)->text(), QStringLiteral("77")); // the open box stays as it was
+        QVERIFY(inf().casella(Campo::importo)->isVisible());
+        QCOMPARE(m_d->messaggi.size(), 1);
+        const QString testo = m_d->messaggi.first().testo;
+        QVERIFY2(testo.startsWith(QStringLiteral("Il bollettino non è stato caricato dal file "
+                                                 "\"%1\": %2")
+                                      .arg(p, motivo)),
+                 qPrintable(testo));
+    }
+
+    // A cancelled dialog ends the command without a word; a file that cannot be read is said
+    // (loading and importing), as is a failed save. The names chosen stay.
+    void fallimenti_data() {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("caso");
         for (const char* comando : {"carica", "importa"})
@@ -569,7 +629,7 @@ private slots:
         QTest::newRow("salva in una cartella che è un file") << "salva"
                                                              << "sottofile";
     }
-    void fallimentiInSilenzio() {
+    void fallimenti() {
         QFETCH(QString, comando);
         QFETCH(QString, caso);
         avvia();
@@ -604,12 +664,16 @@ private slots:
 
         QCOMPARE(m_d->richiesteFile, 1);
         QCOMPARE(inf().versamento(), vecchio());
-        // A load that got as far as the file leaves the account number open on its value.
-        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(),
-                 comando != "salva" && caso != "annullato" ? vecchio()[Campo::conto]
-                                                           : QStringLiteral("999"));
+        // Nothing on screen changes, the open account-number box included.
+        QCOMPARE(controllo<QLineEdit>(inf(), "Text6")->text(), QStringLiteral("999"));
         QCOMPARE(comandi().fileCorrente, caso == "annullato" ? QStringLiteral("prima") : p);
-        if (comando == "salva" && caso != "annullato") {
+        if (comando != "salva" && caso != "annullato") {
+            QCOMPARE(m_d->messaggi.size(), 1);
+            QVERIFY2(
+                m_d->messaggi.first().testo.startsWith(
+                    QStringLiteral("Il bollettino non è stato caricato dal file \"%1\": ").arg(p)),
+                qPrintable(m_d->messaggi.first().testo));
+        } else if (comando == "salva" && caso != "annullato") {
             // The one exception: a save that fails says so, naming the file and the reason,
             // or the user would believe the slip safe.
             QCOMPARE(m_d->messaggi.size(), 1);
@@ -648,7 +712,8 @@ private slots:
         QTest::newRow("UTF-8 and Windows-1252 mixed")
             << cittaUtf8 + Z9 + cittaCp1252 + "b\r\n"
             << QStringList{QStringLiteral("CittÃ\u00a0")} + z9 + citta + QStringList{"b"};
-        QTest::newRow("UTF-8, ends early") << cittaUtf8 + "\"x\"\r\n" << citta + QStringList{"x"};
+        // A file that ends early hands over nothing.
+        QTest::newRow("UTF-8, ends early") << cittaUtf8 + "\"x\"\r\n" << QStringList();
     }
     void codificaDelFile() {
         QFETCH(QByteArray, dati);

@@ -325,19 +325,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box);
     }
 
-    // "Incolla" of the box's own menu pastes through the rules too.
+    // "Incolla" of the box's own menu pastes through the rules too: whole, or nothing with a
+    // beep.
     void incollaDalMenu_data() {
         QTest::addColumn<Campo>("campo");
         QTest::addColumn<QString>("incollato");
         QTest::addColumn<QString>("atteso");
         QTest::addColumn<int>("beep");
-        QTest::newRow("cifre") << Campo::cap << "00-100 Roma"
+        QTest::newRow("cifre") << Campo::cap << "00100"
                                << "00100" << 0;
-        QTest::newRow("testo") << Campo::cognome << "\"Rossi\" #2"
-                               << "Rossi 2" << 0;
+        QTest::newRow("cifre rifiutate") << Campo::cap << "00-100 Roma"
+                                         << "" << 1;
+        QTest::newRow("testo rifiutato") << Campo::cognome << "\"Rossi\" #2"
+                                         << "" << 1;
         QTest::newRow("importo giusto") << Campo::importo << "120,50"
                                         << "120,50" << 0;
-        QTest::newRow("importo rifiutato") << Campo::importo << "1.234,50"
+        QTest::newRow("importo con le migliaia") << Campo::importo << "1.234,50"
+                                                 << "1234,50" << 0;
+        QTest::newRow("importo rifiutato") << Campo::importo << "12O,50"
                                            << "" << 1;
     }
     void incollaDalMenu() {
@@ -398,31 +403,41 @@ private slots:
         digita(box, QString(40, QLatin1Char('7')));
         QCOMPARE(box->text(), QString(massimo ? massimo : 40, QLatin1Char('7')));
 
-        // A paste may not go past the limit either: what fits of it is kept.
+        if (massimo) // each key beyond it refused and said
+            QCOMPARE(stato(), motivoTroppoLungo(massimo));
+
+        // A paste may not go past the limit either: refused whole, and said.
         box->setText(QStringLiteral("12"));
         box->setCursorPosition(1);
         QGuiApplication::clipboard()->setText(QString(40, QLatin1Char('9')));
         QTest::keySequence(box, QKeySequence::Paste);
-        QCOMPARE(box->text(), QLatin1Char('1') +
-                                  QString(massimo ? massimo - 2 : 40, QLatin1Char('9')) +
-                                  QLatin1Char('2'));
+        QCOMPARE(box->text(),
+                 massimo ? QStringLiteral("12")
+                         : QLatin1Char('1') + QString(40, QLatin1Char('9')) + QLatin1Char('2'));
+        if (massimo)
+            QCOMPARE(stato(), motivoTroppoLungo(massimo));
     }
 
-    // Pasted text (Ctrl+V, Shift+Insert, "Incolla") meets the rules typed text meets; a line
-    // break at its end goes, one inside a text becomes a space.
+    // Pasted text (Ctrl+V, Shift+Insert, "Incolla") meets the rules typed text meets and goes in
+    // whole or not at all; a line break at its end goes, one inside a text becomes a space,
+    // spaces at both ends go, and "€" or "EUR" around an amount.
     void incolla_data() {
         QTest::addColumn<Campo>("campo");
         QTest::addColumn<QString>("incollato");
         QTest::addColumn<QString>("atteso");
         QTest::addColumn<int>("beep");
         QTest::newRow("conto: solo le cifre") << Campo::conto << "IT 12-345 67"
-                                              << "1234567" << 0;
-        QTest::newRow("conto: al massimo 12") << Campo::conto << "0012 3456 7890 12"
+                                              << "" << 1;
+        QTest::newRow("conto: al massimo 12") << Campo::conto << "0012345678901"
+                                              << "" << 1;
+        QTest::newRow("conto: spazi intorno") << Campo::conto << " 001234567890 "
                                               << "001234567890" << 0;
-        QTest::newRow("cap: cinque cifre") << Campo::cap << "00-100 Roma 12"
+        QTest::newRow("cap: cinque cifre") << Campo::cap << "00100"
                                            << "00100" << 0;
+        QTest::newRow("cap: sei cifre") << Campo::cap << "123456"
+                                        << "" << 1;
         QTest::newRow("testo: niente virgolette e #") << Campo::intestato1 << "Ditta \"Rossi\" #1"
-                                                      << "Ditta Rossi 1" << 0;
+                                                      << "" << 1;
         QTest::newRow("testo: fuori da Windows-1252 rifiutato intero") << Campo::cognome << "Łukasz"
                                                                        << "" << 1;
         QTest::newRow("testo: a capo") << Campo::causale1 << "Rata 2\r\nscala B\tint. 3\n"
@@ -432,9 +447,13 @@ private slots:
         QTest::newRow("causale: lunghezza libera")
             << Campo::causale1 << QString(100, 'x') << QString(100, 'x') << 0;
         QTest::newRow("importo: solo cifre e separatore") << Campo::importo << "€ 1a2b3,5"
-                                                          << "123,5" << 1;
-        QTest::newRow("importo: migliaia rifiutate") << Campo::importo << "1.234,50"
-                                                     << "" << 1;
+                                                          << "" << 1;
+        QTest::newRow("importo: O per zero") << Campo::importo << "12O,50"
+                                             << "" << 1;
+        QTest::newRow("importo: migliaia") << Campo::importo << "1.234,50"
+                                           << "1234,50" << 0;
+        QTest::newRow("importo: euro") << Campo::importo << "€ 120,50"
+                                       << "120,50" << 0;
         QTest::newRow("importo: tre decimali rifiutati") << Campo::importo << "12,505"
                                                          << "" << 1;
         QTest::newRow("importo: giusto") << Campo::importo << "1234,50"
@@ -460,11 +479,13 @@ private slots:
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
         if (campo == Campo::importo && atteso.startsWith("1234,50"))
             QCOMPARE(box->text(), QStringLiteral("11234,50"));
-        else if (campo != Campo::importo)
+        else if (campo != Campo::importo) {
+            // Too long with the "1" before it: refused whole.
+            const int massimo = datiCampo(campo).lunghezzaMassima;
+            const QString intero = QStringLiteral("1") + atteso;
             QCOMPARE(box->text(),
-                     (QStringLiteral("1") + atteso)
-                         .left(datiCampo(campo).lunghezzaMassima ? datiCampo(campo).lunghezzaMassima
-                                                                 : 1000));
+                     massimo && intero.size() > massimo ? QStringLiteral("1") : intero);
+        }
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(f->campo(campo), box->text());
     }
@@ -477,8 +498,14 @@ private slots:
         QTest::addColumn<QString>("atteso");
         QTest::addColumn<int>("beep");
         QTest::addColumn<QString>("stato"); // empty: the field's hint
-        QTest::newRow("migliaia col punto") << "1.234,50"
-                                            << "1.23" << 4 << MOTIVO_TRE_DECIMALI;
+        QTest::newRow("migliaia col punto")
+            << "1.234,50"
+            << "1234,50" << 0 << NOTA_PUNTI_MIGLIAIA.arg("1.234", "1234");
+        QTest::newRow("milioni col punto")
+            << "12.345.678,00"
+            << "12345678,00" << 0 << NOTA_PUNTI_MIGLIAIA.arg("12.345.678", "12345678");
+        QTest::newRow("quarta cifra dopo il punto") << "1.2345"
+                                                    << "1.234" << 1 << MOTIVO_TRE_DECIMALI;
         QTest::newRow("tre decimali") << "12,505"
                                       << "12,50" << 1 << MOTIVO_TRE_DECIMALI;
         QTest::newRow("due separatori") << "12,5,"
@@ -517,15 +544,20 @@ private slots:
 
     void fuoriDaWindows1252Suona() {
         // A character the code page cannot hold is refused with a beep in every field, typed
-        // or pasted; a character a text field's filter refuses is dropped silently.
+        // or pasted; so is a character a field's filter refuses, and the status strip says why.
         f->apriCampo(Campo::nome);
         digita(controllo<QLineEdit>(*f, "Text8"), QStringLiteral("Ωmega#"));
         QCOMPARE(controllo<QLineEdit>(*f, "Text8")->text(), QStringLiteral("mega"));
-        QCOMPARE(m_dialoghi->beep_, 1);
+        QCOMPARE(m_dialoghi->beep_, 2);
+        QCOMPARE(stato(), motivoCarattere(Filtro::testo, U'#'));
         f->apriCampo(Campo::conto);
         digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("1Ω2x"));
         QCOMPARE(controllo<QLineEdit>(*f, "Text6")->text(), QStringLiteral("12"));
-        QCOMPARE(m_dialoghi->beep_, 2);
+        QCOMPARE(m_dialoghi->beep_, 4);
+        QCOMPARE(stato(), motivoCarattere(Filtro::cifre, U'x'));
+        // A key typed after a refusal and taken clears it.
+        digita(controllo<QLineEdit>(*f, "Text6"), QStringLiteral("3"));
+        QCOMPARE(stato(), suggerimento(Campo::conto));
     }
 
     // After any change of the amount box, however it came, the amount in words is the words of
@@ -561,26 +593,33 @@ private slots:
         QTest::newRow("Shift+Ins rifiutato sopra tutto")
             << "100001"
             << "Shift+Ins su tutto"
-            << "1.234,50"
+            << "12O,50"
             << "100001"
-            << "centomilauno/00" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+            << "centomilauno/00" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
         QTest::newRow("Incolla del menu rifiutato sopra tutto")
             << "100001"
             << "menu su tutto"
-            << "1.234,50"
+            << "12O,50"
             << "100001"
-            << "centomilauno/00" << 1 << MOTIVO_DUE_SEPARATORI << 0;
+            << "centomilauno/00" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
         QTest::newRow("Ctrl+V rifiutato nella casella vuota")
             << ""
             << "Ctrl+V"
-            << "1.234,50"
+            << "9a9"
             << ""
-            << "" << 1 << MOTIVO_DUE_SEPARATORI << 0;
-        QTest::newRow("Ctrl+V in parte") << ""
-                                         << "Ctrl+V"
-                                         << "EUR 120,50"
-                                         << "120,50"
-                                         << "centoventi/50" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
+            << "" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
+        QTest::newRow("Ctrl+V con le migliaia")
+            << ""
+            << "Ctrl+V"
+            << "1.234,50"
+            << "1234,50"
+            << "milleduecentotrentaquattro/50" << 0
+            << NOTA_PUNTI_MIGLIAIA.arg(QStringLiteral("1.234"), QStringLiteral("1234")) << 0;
+        QTest::newRow("Ctrl+V con EUR") << ""
+                                        << "Ctrl+V"
+                                        << "EUR 120,50"
+                                        << "120,50"
+                                        << "centoventi/50" << 0 << "" << 0;
         QTest::newRow("Ctrl+V sopra tutto") << "100001"
                                             << "Ctrl+V su tutto"
                                             << "1234,50"
@@ -616,12 +655,11 @@ private slots:
                                                << "1,2"
                                                << "12,5"
                                                << "dodici/50" << 1 << MOTIVO_DUE_SEPARATORI << 0;
-        QTest::newRow("metodo di immissione")
-            << "12"
-            << "immissione"
-            << "3a"
-            << "123"
-            << "centoventitre/00" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
+        QTest::newRow("metodo di immissione") << "12"
+                                              << "immissione"
+                                              << "3a"
+                                              << "12"
+                                              << "dodici/00" << 1 << MOTIVO_CARATTERE_IMPORTO << 0;
         QTest::newRow("nove cifre digitate") << ""
                                              << "digita"
                                              << "123456789"
@@ -743,7 +781,7 @@ private slots:
         QTest::addColumn<QString>("nuovo");
         QTest::newRow("conto") << Campo::conto << "123456"
                                << "98";
-        QTest::newRow("importo") << Campo::importo << "1.234,00"
+        QTest::newRow("importo") << Campo::importo << "1234,00"
                                  << "12";
         QTest::newRow("intestato1") << Campo::intestato1 << "Comune"
                                     << "Ente";
@@ -832,6 +870,124 @@ private slots:
         QTest::keyClick(controllo<QPushButton>(*f, "Command2"), Qt::Key_Return);
         QCOMPARE(carica.count(), 1);
         QCOMPARE(premuto.count(), 3);
+    }
+
+    // A key held down: its repeats (marked so by the window system, or presses of a key that
+    // is still down) move one field on, never through the boxes into the print button, and
+    // press a button once.
+    void tastoTenuto_data() {
+        QTest::addColumn<bool>("segnato"); // the repeats marked as auto-repeat
+        QTest::newRow("ripetizioni segnate") << true;
+        QTest::newRow("pressioni senza rilascio") << false;
+    }
+    void tastoTenuto() {
+        QFETCH(bool, segnato);
+        QSignalSpy stampe(f, &FrmINF::stampaRichiesta);
+        const auto tieni = [segnato](Qt::Key k) {
+            const QString t = k == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+            QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, t);
+            QApplication::sendEvent(QApplication::focusWidget(), &giu);
+            for (int i = 0; i < 30; ++i) {
+                if (segnato) {
+                    QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, t, true);
+                    QApplication::sendEvent(QApplication::focusWidget(), &su);
+                }
+                QKeyEvent ancora(QEvent::KeyPress, k, Qt::NoModifier, t, segnato);
+                QApplication::sendEvent(QApplication::focusWidget(), &ancora);
+            }
+            QKeyEvent lasciato(QEvent::KeyRelease, k, Qt::NoModifier, t);
+            QApplication::sendEvent(QApplication::focusWidget(), &lasciato);
+        };
+        // In the account number, as "Nuovo bollettino" leaves the user: one field on.
+        f->tornaAlConto();
+        tieni(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->casella(Campo::importo));
+        tieni(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f->casella(Campo::intestato1));
+        // In the town: to the print button, and no further.
+        f->apriCampo(Campo::localita);
+        tieni(Qt::Key_Return);
+        auto* bottone = controllo<QPushButton>(*f, "Command3");
+        QCOMPARE(QApplication::focusWidget(), bottone);
+        QCOMPARE(stampe.count(), 0);
+        // On the button: one print for each key held.
+        tieni(Qt::Key_Return);
+        QCOMPARE(stampe.count(), 1);
+        tieni(Qt::Key_Space);
+        QCOMPARE(stampe.count(), 2);
+        // A new press after the release is a new press.
+        QTest::keyClick(bottone, Qt::Key_Return);
+        QCOMPARE(stampe.count(), 3);
+    }
+
+    // After a print that kept the program busy, Qt on X11 may deliver a held key's repeats
+    // unmarked: a release and a press of the same instant. That is no new press either; a
+    // press at a later instant is.
+    void ripetizioneNonSegnata() {
+        QSignalSpy stampe(f, &FrmINF::stampaRichiesta);
+        auto* bottone = controllo<QPushButton>(*f, "Command3");
+        bottone->setFocus();
+        const auto manda = [bottone](QEvent::Type tipo, quint64 istante) {
+            QKeyEvent e(tipo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            e.setTimestamp(istante);
+            QApplication::sendEvent(bottone, &e);
+        };
+        manda(QEvent::KeyPress, 1000);
+        QCOMPARE(stampe.count(), 1);
+        for (quint64 istante : {1700, 1740, 1780}) {
+            manda(QEvent::KeyRelease, istante);
+            manda(QEvent::KeyPress, istante);
+        }
+        manda(QEvent::KeyRelease, 1800);
+        QCOMPARE(stampe.count(), 1);
+        manda(QEvent::KeyPress, 2100);
+        manda(QEvent::KeyRelease, 2180);
+        QCOMPARE(stampe.count(), 2);
+    }
+
+    // "1.500" may be 1500 euro or 1,50: the box does not close on it, by Enter or by another
+    // control taking the focus, and nothing of it goes into the slip; the status strip says
+    // why. The comma then says which.
+    void importoAmbiguo() {
+        f->apriCampo(Campo::importo);
+        QLineEdit* box = f->casella(Campo::importo);
+        digita(box, QStringLiteral("1.500"));
+        QCOMPARE(box->text(), QStringLiteral("1.500"));
+        QCOMPARE(f->campo(Campo::importoLettere), QStringLiteral("millecinquecento/00"));
+        const QString motivo =
+            QStringLiteral("1.500: scrivere 1500 per millecinquecento euro, oppure 1,50");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(f->campo(Campo::importo), QString());
+        QCOMPARE(stato(), motivo);
+        QCOMPARE(m_dialoghi->beep_, 1);
+
+        QTest::mouseClick(controllo<QListView>(*f, "lstElenco")->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(f->campo(Campo::importo), QString());
+        QCOMPARE(stato(), motivo);
+        // A menu command reads the slip without it, too.
+        f->confermaCampoAperto();
+        QCOMPARE(f->campo(Campo::importo), QString());
+
+        box->end(false);
+        digita(box, QStringLiteral(","));
+        QCOMPARE(box->text(), QStringLiteral("1500,"));
+        QCOMPARE(stato(), NOTA_PUNTI_MIGLIAIA.arg(QStringLiteral("1.500"), QStringLiteral("1500")));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f->campo(Campo::importo), QStringLiteral("1500,"));
+        QCOMPARE(f->campo(Campo::importoLettere), QStringLiteral("millecinquecento/00"));
+        QCOMPARE(QApplication::focusWidget(), f->casella(Campo::intestato1));
+
+        // A refusal in view, then a paste taken: what the paste did is said, not the refusal.
+        f->apriCampo(Campo::importo);
+        digita(box, QStringLiteral("x"));
+        QCOMPARE(stato(), MOTIVO_CARATTERE_IMPORTO);
+        QGuiApplication::clipboard()->setText(QStringLiteral("2.000,10"));
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), QStringLiteral("2000,10"));
+        QCOMPARE(stato(), NOTA_PUNTI_MIGLIAIA.arg(QStringLiteral("2.000"), QStringLiteral("2000")));
     }
 
     // While a field is open its value shows once, in its box: the label under it, wider than

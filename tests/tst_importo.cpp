@@ -1,6 +1,7 @@
 #include "cartelladati.h"
 #include "dialoghiprova.h"
 #include "finestraprova.h"
+#include "slip/filtri.h"
 #include "slip/frminf.h"
 #include "slip/importo.h"
 #include "slip/importo_ui.h"
@@ -146,6 +147,120 @@ private slots:
         const ImportoConvertito r = convertiImporto(casella);
         QVERIFY(r.troppoLungo);
         QCOMPARE(r.testo, sostituto);
+    }
+
+    // The amount as Italians type it: a point followed by three digits and then a comma is a
+    // point of thousands. Each row is a text of the amount box: whether the box holds it while
+    // the user types, what the comma turns it into, the words shown, why it cannot close.
+    void migliaia_data() {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<bool>("tenuto");
+        QTest::addColumn<QString>("senzaPunti"); // empty: the text stays as it is
+        QTest::addColumn<QString>("lettere");
+        QTest::addColumn<QString>("chiusura"); // empty: the box closes
+        auto riga = [](const char* nome, const char* casella, bool tenuto, const char* senza,
+                       const char* lettere, const QString& chiusura = {}) {
+            QTest::newRow(nome) << QString::fromUtf8(casella) << tenuto << QString::fromUtf8(senza)
+                                << QString::fromUtf8(lettere) << chiusura;
+        };
+        // "1.234,50" key by key.
+        riga("1.", "1.", true, "", "uno/00");
+        riga("1.2", "1.2", true, "", "uno/20");
+        riga("1.23", "1.23", true, "", "uno/23");
+        riga("1.234 tenuto", "1.234", true, "", "milleduecentotrentaquattro/00",
+             QStringLiteral("1.234: scrivere 1234 per milleduecentotrentaquattro euro"));
+        riga("1.234,", "1.234,", true, "1234,", "milleduecentotrentaquattro/00");
+        riga("1.234,50", "1.234,50", true, "1234,50", "milleduecentotrentaquattro/50");
+        riga("1.500 ambiguo", "1.500", true, "", "millecinquecento/00",
+             QStringLiteral("1.500: scrivere 1500 per millecinquecento euro, oppure 1,50"));
+        // "12.345.678,00".
+        riga("12.345.", "12.345.", true, "", "dodicimilatrecentoquarantacinque/00",
+             MOTIVO_DUE_SEPARATORI);
+        riga("12.345.67", "12.345.67", true, "", "dodicimilatrecentoquarantacinque/00",
+             MOTIVO_DUE_SEPARATORI);
+        riga("12.345.678", "12.345.678", true, "",
+             "dodicimilionitrecentoquarantacinquemilaseicentosettantaotto/00",
+             QStringLiteral("12.345.678: scrivere 12345678 per "
+                            "dodicimilionitrecentoquarantacinquemilaseicentosettantaotto euro"));
+        riga("12.345.678,00", "12.345.678,00", true, "12345678,00",
+             "dodicimilionitrecentoquarantacinquemilaseicentosettantaotto/00");
+        // Every other reading as before.
+        riga("decimali", "1234,5", true, "", "milleduecentotrentaquattro/50");
+        riga("punto decimale", "12.50", true, "", "dodici/50");
+        riga("quarta cifra dopo il punto", "1.2345", false, "", "uno/23");
+        riga("gruppo di quattro cifre", "1234.567", false, "", "milleduecentotrentaquattro/56");
+        riga("gruppo di due cifre", "1.23,50", false, "", "uno/23");
+        riga("tre decimali dopo le migliaia", "1.234,505", false, "1234,505",
+             "milleduecentotrentaquattro/50");
+        riga("due virgole", "12,5,", false, "", "dodici/5,");
+        riga("punto dopo la virgola", "1,234.5", false, "", "uno/23");
+    }
+    void migliaia() {
+        QFETCH(QString, casella);
+        QFETCH(bool, tenuto);
+        QFETCH(QString, senzaPunti);
+        QFETCH(QString, lettere);
+        QFETCH(QString, chiusura);
+        QCOMPARE(motivoImportoInCorso(casella).isEmpty(), tenuto);
+        QCOMPARE(senzaPuntiMigliaia(casella).value_or(QString()), senzaPunti);
+        QCOMPARE(convertiImporto(importoPerLeParole(casella)).testo, lettere);
+        if (tenuto)
+            QCOMPARE(motivoChiusuraImporto(casella), chiusura);
+        // What the comma turns the text into reads as it always did.
+        if (!senzaPunti.isEmpty())
+            QCOMPARE(importoPerLeParole(senzaPunti), senzaPunti);
+    }
+
+    // Pasted, dropped or composed text is taken whole or refused whole, with the reason.
+    void inseritoInteroONiente_data() {
+        QTest::addColumn<int>("filtro");
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("inserito");
+        QTest::addColumn<int>("massimo");
+        QTest::addColumn<QString>("tenuto"); // empty: refused
+        QTest::addColumn<QString>("motivo");
+        const int importo = int(Filtro::importo);
+        const int cifre = int(Filtro::cifre);
+        const int testo = int(Filtro::testo);
+        auto riga = [](const char* nome, int filtro, const char* prima, const char* inserito,
+                       int massimo, const char* tenuto, const QString& motivo = {}) {
+            QTest::newRow(nome) << filtro << QString::fromUtf8(prima) << QString::fromUtf8(inserito)
+                                << massimo << QString::fromUtf8(tenuto) << motivo;
+        };
+        riga("migliaia", importo, "", "1.234,50", 0, "1.234,50");
+        riga("O per zero", importo, "", "12O,50", 0, "", MOTIVO_CARATTERE_IMPORTO);
+        riga("lettera in mezzo", importo, "", "9a9", 0, "", MOTIVO_CARATTERE_IMPORTO);
+        riga("euro prima", importo, "", " € 120,50 ", 0, "120,50");
+        riga("EUR dopo", importo, "", "120,50 EUR\n", 0, "120,50");
+        riga("eur minuscolo", importo, "", "eur 7", 0, "7");
+        riga("spazio in mezzo", importo, "", "1 000", 0, "", MOTIVO_CARATTERE_IMPORTO);
+        riga("terzo decimale", importo, "12,5", "05", 0, "", MOTIVO_TRE_DECIMALI);
+        riga("CAP di sei cifre", cifre, "", "123456", 5, "", motivoTroppoLungo(5));
+        riga("CAP di cinque cifre", cifre, "", " 00184 ", 5, "00184");
+        riga("CAP con il trattino", cifre, "", "00-184", 5, "",
+             motivoCarattere(Filtro::cifre, U'-'));
+        riga("conto che va a capo", cifre, "", "12\n34", 12, "",
+             motivoCarattere(Filtro::cifre, U'\n'));
+        riga("conto oltre il massimo", cifre, "1234567890", "123", 12, "", motivoTroppoLungo(12));
+        riga("virgolette", testo, "", "Via \"Roma\"", 24, "", motivoCarattere(Filtro::testo, U'"'));
+        riga("righe in spazi", testo, "", "Via\r\nRoma\tuno\n", 24, "Via Roma uno");
+        riga("controllo", testo, "", "a\ab", 24, "", motivoCarattere(Filtro::testo, U'\a'));
+        riga("fuori da Windows-1252", testo, "", "Łukasz", 24, "", motivoFuoriCodifica(U'Ł'));
+        riga("testo al massimo", testo, "Rossi", "Mario", 10, "Mario");
+        riga("testo oltre", testo, "Rossi", "Mario!", 10, "", motivoTroppoLungo(10));
+    }
+    void inseritoInteroONiente() {
+        QFETCH(int, filtro);
+        QFETCH(QString, prima);
+        QFETCH(QString, inserito);
+        QFETCH(int, massimo);
+        QFETCH(QString, tenuto);
+        QFETCH(QString, motivo);
+        QString perche;
+        QCOMPARE(filtraInserito(Filtro(filtro), prima, inserito, QString(), perche, massimo),
+                 tenuto);
+        QCOMPARE(perche, motivo);
+        QCOMPARE(perche.isEmpty(), !tenuto.isEmpty());
     }
 
     void filtroTasti_data() {

@@ -337,9 +337,11 @@ private slots:
         QFETCH(int, ricevute);
         const Impaginazione& imp = impaginazione(ricevute);
         StampanteRegistra solito;
+        verifica::misuraComeLaStampa(solito);
         QCOMPARE(stampaBollettino(solito, imp, compilato()).tipo, EsitoStampa::stampato);
         QVERIFY(QFile::remove(percorsoFile(imp.nomeFigura)));
         StampanteRegistra r;
+        verifica::misuraComeLaStampa(r);
         QCOMPARE(stampaBollettino(r, imp, compilato(), {true, 0, 0}).tipo, EsitoStampa::stampato);
         for (const QString& c : r.chiamate)
             QVERIFY2(!c.startsWith(QLatin1String("LoadPictureFile")) &&

@@ -10,6 +10,7 @@
 #include "print/codacups.h"
 #include "print/dialogostampante.h"
 #include "print/sceltastampante.h"
+#include "print/stampa.h"
 #include "ui/dialoghiqt.h"
 
 #include <QApplication>
@@ -382,6 +383,44 @@ private slots:
         }
         // What the saved options give back on the next run's printer.
         QCOMPARE(opzione(opzioniDi(m_coda), "job-billing"), QStringLiteral("<assente>"));
+    }
+
+    // A print to the file chosen in the set-up never replaces a file unasked: the set-up's own
+    // dialog asked for the first print, every later one asks again, "No" by default.
+    void fileSostituitoSoloChiedendo() {
+        DialoghiProva d;
+        SceltaStampante scelta(d, d.dialogoStampante());
+        const QString file = m_dir->filePath(QStringLiteral("scelto.pdf"));
+        d.risposteStampante = {true};
+        d.allImpostaStampante = [&file](QPrinter& q) {
+            q.setOutputFormat(QPrinter::PdfFormat);
+            q.setOutputFileName(file);
+        };
+        QVERIFY(scelta.imposta());
+        QVERIFY(scelta.suFileScelto());
+        QFile scritto(file);
+        QVERIFY(scritto.open(QIODevice::WriteOnly));
+        scritto.close();
+        const Impaginazione& imp = impaginazioneUnaRicevuta();
+        QVERIFY(scelta.pronta(imp, NON_STAMPATO));
+        QCOMPARE(d.messaggi.size(), 0);
+        for (bool risposta : {false, true}) {
+            d.messaggi.clear();
+            d.predefinite.clear();
+            d.risposte = {risposta};
+            QCOMPARE(scelta.pronta(imp, NON_STAMPATO), risposta);
+            QCOMPARE(d.messaggi.size(), 1);
+            QCOMPARE(d.messaggi[0].tipo, QStringLiteral("domanda"));
+            QCOMPARE(d.messaggi[0].titolo, QStringLiteral("Conferma di sostituzione"));
+            QVERIFY2(d.messaggi[0].testo.contains(QDir::toNativeSeparators(file)),
+                     qPrintable(d.messaggi[0].testo));
+            QCOMPARE(d.predefinite, {Dialoghi::Predefinita::no});
+        }
+        // A file that is not there is simply written.
+        QVERIFY(QFile::remove(file));
+        d.messaggi.clear();
+        QVERIFY(scelta.pronta(imp, NON_STAMPATO));
+        QCOMPARE(d.messaggi.size(), 0);
     }
 
     // The real dialog on a printer the user set to print to a file opens on that file, not on

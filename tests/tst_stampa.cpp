@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -395,6 +396,88 @@ private slots:
     }
 
     // Only the amount is filled in.
+    // Every character printed box by box is centred in its box, so that the widest capitals
+    // stay inside both of its lines, at each font size the layouts use and on both forms. The
+    // page measures as the printer does (Times New Roman at 1440 dpi); the box is where the
+    // slip pictures draw it: `passo` wide, centred `centroCasella` right of the x, with lines
+    // 0.2 mm thick.
+    void glifiNelleCaselle_data() {
+        QTest::addColumn<int>("modulo");
+        QTest::newRow("una ricevuta") << 1;
+        QTest::newRow("due ricevute") << 2;
+    }
+    void glifiNelleCaselle() {
+        QFETCH(int, modulo);
+        const Impaginazione& imp =
+            modulo == 1 ? ::impaginazioneUnaRicevuta() : ::impaginazioneDueRicevute();
+        // A page that measures with the printer's metrics, the ink of each glyph included.
+        struct Misura : StampanteRegistra {
+            QImage superficie{1, 1, QImage::Format_RGB32};
+            QFont carattere;
+            Misura() {
+                const int dpm = qRound(StampanteQt::RISOLUZIONE / 0.0254);
+                superficie.setDotsPerMeterX(dpm);
+                superficie.setDotsPerMeterY(dpm);
+            }
+            void FontName(const QString& nome) override {
+                carattere.setFamily(nome);
+                StampanteRegistra::FontName(nome);
+            }
+            void FontSize(double punti) override {
+                carattere.setPointSizeF(punti);
+                StampanteRegistra::FontSize(punti);
+            }
+            QFontMetricsF metriche() const { return QFontMetricsF(carattere, &superficie); }
+            double TextWidth(const QString& testo) override {
+                return metriche().horizontalAdvance(testo) * 25.4 / StampanteQt::RISOLUZIONE;
+            }
+        };
+        int provate = 0;
+        for (const Voce& voce : imp.voci) {
+            if (voce.regola != Regola::caselle && voce.regola != Regola::nominativoCaselle)
+                continue;
+            const bool cifre = voce.valore == Valore::conto || voce.valore == Valore::cap;
+            const QStringList larghi = cifre
+                                           ? QStringList{QStringLiteral("0"), QStringLiteral("8")}
+                                           : QStringList{QStringLiteral("W"), QStringLiteral("M"),
+                                                         QStringLiteral("@"), QStringLiteral("I")};
+            for (const QString& c : larghi) {
+                Misura p;
+                p.FontName(QStringLiteral("Times New Roman"));
+                p.FontSize(voce.punti);
+                QVERIFY(p.PrintText(QString()));
+                const double centro = centroCasella(p, cifre);
+                QVERIFY(centro > 0.5);
+                QVERIFY(stampaCaselle(p, c + c, voce.x, voce.passo, voce.y, centro));
+                QCOMPARE(p.testi.size(), 3);
+                const QRectF inchiostro = p.metriche().boundingRect(c);
+                for (int i = 1; i <= 2; ++i) {
+                    const double mmPerPunto = 25.4 / StampanteQt::RISOLUZIONE;
+                    const double sinistra = p.testi[i].x + inchiostro.left() * mmPerPunto;
+                    const double destra = p.testi[i].x + inchiostro.right() * mmPerPunto;
+                    const double mezzo = voce.x + (i - 1) * voce.passo + centro;
+                    const double lineaSinistra = mezzo - voce.passo / 2 + 0.1;
+                    const double lineaDestra = mezzo + voce.passo / 2 - 0.1;
+                    const QString dove = QStringLiteral("voce %1, \"%2\" da %3 a %4 mm, "
+                                                        "caselle da %5 a %6 mm")
+                                             .arg(voce.numero)
+                                             .arg(c)
+                                             .arg(sinistra)
+                                             .arg(destra)
+                                             .arg(lineaSinistra)
+                                             .arg(lineaDestra);
+                    QVERIFY2(sinistra >= lineaSinistra + 0.1, qPrintable(dove));
+                    QVERIFY2(destra <= lineaDestra - 0.1, qPrintable(dove));
+                    // Centred: as much room on either side, ink and advance apart.
+                    const double avanzo = p.TextWidth(c);
+                    QVERIFY2(qAbs((p.testi[i].x + avanzo / 2) - mezzo) < 0.01, qPrintable(dove));
+                }
+                ++provate;
+            }
+        }
+        QVERIFY(provate > 0);
+    }
+
     void importo_data() {
         QTest::addColumn<int>("ricevute");
         QTest::addColumn<QString>("importo");
@@ -650,6 +733,32 @@ private slots:
         // The paper and orientation were for that page only.
         QVERIFY(stampante.pageLayout().isEquivalentTo(prima));
         QVERIFY(!stampante.fullPage());
+    }
+
+    // An amount left open as "1.500" (1500 euro or 1,50) is in no field yet: the print button
+    // and the menu command say why and print nothing, not the amount the slip held before.
+    void importoInSospeso_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("bottone") << false;
+        QTest::newRow("menu") << true;
+    }
+    void importoInSospeso() {
+        QFETCH(bool, menu);
+        Programma prog;
+        prog.scegliFile(prog.pdf);
+        FrmINF* inf = frmINF(*prog.w);
+        inf->apriCampo(Campo::importo);
+        QLineEdit* box = inf->casella(Campo::importo);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1.500"));
+        QCOMPARE(box->text(), QStringLiteral("1.500"));
+        prog.stampa(1, menu);
+        QCOMPARE(prog.d.messaggi.size(), 1);
+        QCOMPARE(prog.d.messaggi[0].testo,
+                 QStringLiteral("1.500: scrivere 1500 per millecinquecento euro, oppure 1,50.\n"
+                                "Il bollettino non è stato stampato."));
+        QCOMPARE(prog.d.richiesteStampante, 0);
+        QVERIFY(!QFile::exists(prog.pdf));
     }
 
     // "Salva bollettino in PDF…": the same page as the print, in the file chosen, proposed from

@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < NUM_CAMPI; ++i)
             v.valori[i] = piena[i];
         verifica(leggi(scriviBollettino(v), MAX_BYTE_VOCE) == piena);
+        // Whatever the values, the check of a load answers, and a refusal says why.
+        const Esito controllo = controllaBollettino(v);
+        verifica(bool(controllo) || !controllo.motivo.isEmpty());
     }
     return 0;
 }

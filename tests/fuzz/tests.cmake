@@ -51,8 +51,9 @@ if(NOT TARVESSI_SANITIZE)
 
     tarvessi_fuzz(fuzz_lettore
         SOURCES slipfiles/filebollettino.cpp storage/codifica.cpp storage/disco.cpp storage/percorsi.cpp
+                slip/campi.cpp slip/filtri.cpp slip/importo.cpp
         HEADERS slipfiles/filebollettino.h storage/codifica.h slip/versamento.h storage/esito.h
-                storage/disco.h
+                storage/disco.h slip/campi.h slip/filtri.h slip/importo.h
         CORPUS corpus)
 
     # The import plan reads no archive file while the counters are 0, so the storage files it

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -252,6 +253,125 @@ private slots:
         QCOMPARE(lavoriInCoda().count(u'\n'), 0);
     }
 
+    // Options of the printer that would change the page (pages per sheet, a set or a range of
+    // pages) stay out of the job: the slip prints whole and in place, and a sheet's batch
+    // prints every slip; the status strip says what was not applied.
+    void opzioniCheCambianoLaPagina_data() {
+        QTest::addColumn<QStringList>("opzioni");
+        QTest::newRow("pagine per foglio 2") << QStringList{"number-up", "2"};
+        QTest::newRow("pagine da 1 a 1") << QStringList{"page-ranges", "1-1"};
+        QTest::newRow("dispari") << QStringList{"page-set", "odd"};
+    }
+    void opzioniCheCambianoLaPagina() {
+        QFETCH(QStringList, opzioni);
+        Programma prog;
+        confermaCoda(prog);
+        const auto imposta = prog.d.allImpostaStampante;
+        prog.d.allImpostaStampante = [imposta, opzioni](QPrinter& p) {
+            imposta(p);
+            // Where Qt's print dialog keeps the options of its "Opzioni" page.
+            p.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00), opzioni);
+        };
+        QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        prog.stampa(1, true);
+        QCOMPARE(prog.d.messaggi, {});
+        QString pdf = attendiPdf(prima);
+        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto un PDF entro due minuti");
+        controllaPagina(pdf, 1);
+        QVERIFY2(etcStato(*prog.w)->text().startsWith(
+                     QStringLiteral("Non applicate perché cambierebbero la pagina: ")),
+                 qPrintable(etcStato(*prog.w)->text()));
+
+        // The sheet's batch on the same printer: every slip, as the window says.
+        prog.d.risposteStampante = {true};
+        prog.d.fileDaAprire = {QStringLiteral(TARVESSI_FIXTURES "/foglio/soci.ods")};
+        prima = pdfIn(m_cartella);
+        QString riepilogo;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            f->bottoneStampa->click();
+            riepilogo = f->riepilogo->text();
+            f->reject();
+        });
+        azioneMenu(*prog.w, "mnuffoglio")->trigger();
+        pdf = attendiPdf(prima);
+        QVERIFY2(!pdf.isEmpty(), "la coda non ha scritto un PDF entro due minuti");
+        const QString info = esegui(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\n"))),
+                 qPrintable(info));
+        QCOMPARE(riepilogo, QStringLiteral("Stampati 6 bollettini."));
+    }
+
+    // The printer the desktop chose: a default changed with lpoptions while the program runs
+    // takes the next print, as long as the user has picked no printer in the program.
+    void predefinitaCambiata() {
+        const QString altra = m_coda + QStringLiteral("-altra");
+        QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"),
+                                   {QStringLiteral("-p"), altra, QStringLiteral("-E"),
+                                    QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + m_coda,
+                                    QStringLiteral("-P"),
+                                    QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}),
+                 0);
+        auto togli = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("lpoptions"), {QStringLiteral("-d"), m_coda});
+            QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), altra});
+        });
+        const auto lavori = [](const QString& coda) {
+            return esegui(QStringLiteral("lpstat"),
+                          {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), coda})
+                .count(u'\n');
+        };
+        Programma prog;
+        for (const QString& coda : {altra, m_coda}) {
+            QCOMPARE(QProcess::execute(QStringLiteral("lpoptions"), {QStringLiteral("-d"), coda}),
+                     0);
+            const int primaDi = lavori(coda);
+            const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+            prog.stampa(1, false);
+            QCOMPARE(prog.d.messaggi, {});
+            QVERIFY2(!attendiPdf(prima).isEmpty(), "la coda non ha scritto un PDF");
+            QCOMPARE(lavori(coda), primaDi + 1);
+        }
+    }
+
+    // A key held down on a print button sends one job, however many times it repeats.
+    void tastoTenuto_data() {
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Invio") << int(Qt::Key_Return);
+        QTest::newRow("Spazio") << int(Qt::Key_Space);
+    }
+    void tastoTenuto() {
+        QFETCH(int, tasto);
+        Programma prog;
+        const auto lavori = [this] {
+            return esegui(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                     QStringLiteral("-o"), m_coda})
+                .count(u'\n');
+        };
+        const int primi = lavori();
+        const QMap<QString, QDateTime> prima = pdfIn(m_cartella);
+        auto* bottone = controllo<QPushButton>(*frmINF(*prog.w), "Command3");
+        bottone->setFocus();
+        const auto k = Qt::Key(tasto);
+        const QString testo = tasto == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        // As a keyboard repeats a key held for two seconds: a press, then repeated presses
+        // and releases marked as such, then the one release.
+        QKeyEvent premuto(QEvent::KeyPress, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(bottone, &premuto);
+        for (int i = 0; i < 60; ++i) {
+            QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, testo, true);
+            QApplication::sendEvent(bottone, &su);
+            QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, testo, true);
+            QApplication::sendEvent(bottone, &giu);
+        }
+        QKeyEvent lasciato(QEvent::KeyRelease, k, Qt::NoModifier, testo);
+        QApplication::sendEvent(bottone, &lasciato);
+        QVERIFY2(!attendiPdf(prima).isEmpty(), "la coda non ha scritto un PDF");
+        QTest::qWait(1000);
+        QCOMPARE(lavori(), primi + 1);
+    }
+
     // A stopped queue: before anything is sent the user is asked, naming the printer and its
     // reason, "No" by default. "No" sends nothing; "Sì" leaves the slip waiting in the queue,
     // and it prints when the queue starts again.
@@ -296,6 +416,11 @@ private slots:
         QCOMPARE(pdfIn(m_cartella), prima);
         if (!risposta)
             return;
+        // The slip waits in the queue: the status strip says so, not that it was printed.
+        QCOMPARE(etcStato(*prog.w)->text(),
+                 QStringLiteral("Inviato 1 bollettino alla stampante \"%1\", in attesa che "
+                                "riprenda.")
+                     .arg(m_coda));
         QProcess::execute(QStringLiteral("cupsenable"), {m_coda});
         const QString pdf = attendiPdf(prima);
         QVERIFY2(!pdf.isEmpty(), "la coda ripartita non ha scritto il PDF entro due minuti");

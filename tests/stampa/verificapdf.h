@@ -90,10 +90,19 @@ inline QList<Parola> paroleAttese(const QList<StampanteRegistra::Testo>& testi,
     return parole;
 }
 
+// A recording page that measures texts as the printed page does, so that each character of a
+// row of boxes is expected centred in its box, where the real page puts it.
+inline void misuraComeLaStampa(StampanteRegistra& r) {
+    r.misura = [](const QString& testo, double punti) {
+        return mmDaPunti(metriche(punti).horizontalAdvance(testo));
+    };
+}
+
 // What a layout prints for a slip, from the recording page.
 inline QList<Parola> paroleAttese(const Impaginazione& imp, const Versamento& v,
                                   bool soloVisibili = false) {
     StampanteRegistra r;
+    misuraComeLaStampa(r);
     stampaBollettino(r, imp, v);
     return paroleAttese(r.testi, soloVisibili);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QStringList>
+#include <functional>
 
 // A page that records every call instead of printing, so that a layout can be checked as the
 // table it is. Failures can be planned at a given call, to follow what the prints do with them.
@@ -27,6 +28,10 @@ public:
     QList<Testo> testi;
     // The call (by the number it would have in `chiamate`, from 0) that fails; -1 for none.
     int fallisciAllaChiamata = -1;
+    // How wide a text is at a size in points, in millimetres, for a page that measures as the
+    // printer does (rows of boxes then centre their characters); unset, TextWidth says 0 and
+    // every character stands at the x of the layout's table.
+    std::function<double(const QString& testo, double punti)> misura;
 
     bool aperto() const { return m_aperto; }
     int documentiConclusi() const { return m_conclusi; }
@@ -49,6 +54,7 @@ public:
     void DrawStyle(int stile) override;
 
     Esito PrintText(const QString& testo) override;
+    double TextWidth(const QString& testo) override { return misura ? misura(testo, m_punti) : 0; }
     Esito LoadPictureFile(const QString& percorso, QImage& figura) override;
     Esito PaintPicture(const QImage& figura, double x, double y, double larghezza,
                        double altezza) override;
