@@ -201,6 +201,10 @@ void FrmMDI::costruisciMenu() {
     QHash<QByteArray, QMenu*> menu;
     for (const VoceMenu& v : voci) {
         QMenu* dentro = v.menu ? menu.value(v.menu) : nullptr;
+        // A row naming a menu that no row above made (a misspelt name), or a command or
+        // separator outside any menu, stops a debug build here, naming the row.
+        Q_ASSERT_X(v.menu ? dentro != nullptr : v.testo && !v.comando && !v.spunta,
+                   "FrmMDI::costruisciMenu", v.nome);
         const QString testo = QString::fromUtf8(v.testo);
         if (!v.testo) {
             dentro->addSeparator()->setObjectName(QString::fromLatin1(v.nome));

@@ -14,101 +14,6 @@
 
 namespace {
 
-const QString SOSTITUISCI_SOGGETTO =
-    QStringLiteral("In elenco esiste già il soggetto. Si vuole sovrascrivere i dati?");
-const QString CANCELLA_SOGGETTO = QStringLiteral("Sei sicuro di voler cancellare il soggetto?");
-const QString SOGGETTO_MAI_SALVATO =
-    QStringLiteral("Il nome del soggetto da cancellare non è mai stato salvato nell'elenco");
-const QString NESSUN_SOGGETTO = QStringLiteral("Nessun soggetto in elenco.");
-
-std::vector<DescrizioneArchivio> costruisciDescrizioni() {
-    std::vector<DescrizioneArchivio> d(3);
-
-    d[0].archivio = Archivio::esecutori;
-    d[0].nomeFile = NOME_ARCHESECUTORI;
-    d[0].lunghezzaRecord = 95;
-    d[0].campi = {
-        {Campo::cognome, 0, 24, {QStringLiteral("cognome")}},
-        {Campo::nome, 24, 24, {QStringLiteral("nome")}},
-        {Campo::indirizzo, 48, 24, {QStringLiteral("indirizzo"), QStringLiteral("via")}},
-        {Campo::cap, 72, 5, {QStringLiteral("cap")}},
-        {Campo::localita, 77, 18, {QStringLiteral("località"), QStringLiteral("comune")}}};
-    d[0].recordContatore = RECORD_ESECUTORI;
-    d[0].contatore = &nEsecutori;
-    d[0].ordinato = true;
-    d[0].segnaposto = NESSUN_SOGGETTO;
-    d[0].obbligatorio = Campo::cognome;
-    d[0].chiave = {Campo::cognome, Campo::nome};
-    d[0].nomeElenco = QStringLiteral("elenco di chi esegue");
-    d[0].fileEsportazione = QStringLiteral("esecutori.csv");
-    d[0].mancaPerSalvare =
-        QStringLiteral("Non è indicato il cognome di chi esegue il bollettino, per cui non è "
-                       "possibile inserirlo nella lista.");
-    d[0].domandaSostituzione = SOSTITUISCI_SOGGETTO;
-    d[0].mancaPerCancellare = QStringLiteral(
-        "Per riconoscere e cancellare un soggetto dall'elenco c'è bisogno del cognome.");
-    d[0].archivioVuoto =
-        QStringLiteral("Non ci sono soggetti inseriti nell'elenco di chi esegue i bollettini.");
-    d[0].domandaCancellazione = CANCELLA_SOGGETTO;
-    d[0].maiSalvato = SOGGETTO_MAI_SALVATO;
-    d[0].mancaChiaveNelFile = QStringLiteral("manca il cognome");
-
-    d[1].archivio = Archivio::intestati;
-    d[1].nomeFile = NOME_ARCHINTESTATI;
-    d[1].lunghezzaRecord = 80;
-    d[1].campi = {{Campo::conto, 0, 12, {QStringLiteral("conto")}},
-                  {Campo::intestato1, 12, 34, {QStringLiteral("intestato1")}},
-                  {Campo::intestato2, 46, 34, {QStringLiteral("intestato2")}}};
-    d[1].recordContatore = RECORD_INTESTATI;
-    d[1].contatore = &nIntestati;
-    d[1].ordinato = false;
-    d[1].segnaposto = NESSUN_SOGGETTO;
-    d[1].obbligatorio = Campo::intestato1;
-    d[1].chiave = {Campo::intestato1};
-    d[1].nomeElenco = QStringLiteral("elenco intestati");
-    d[1].fileEsportazione = QStringLiteral("intestati.csv");
-    d[1].mancaPerSalvare = QStringLiteral(
-        "Non è indicato nessun intestato, per cui non è possibile inserirlo nella lista. Si "
-        "ricorda che deve essere riempita la prima riga dell'intestatario.");
-    d[1].domandaSostituzione = SOSTITUISCI_SOGGETTO;
-    d[1].mancaPerCancellare =
-        QStringLiteral("Per riconoscere e cancellare un soggetto intestato dall'elenco c'è "
-                       "bisogno di riempire la prima riga.");
-    d[1].archivioVuoto =
-        QStringLiteral("Non ci sono soggetti inseriti nell'elenco degli intestati.");
-    d[1].domandaCancellazione = CANCELLA_SOGGETTO;
-    d[1].maiSalvato = SOGGETTO_MAI_SALVATO;
-    d[1].mancaChiaveNelFile = QStringLiteral("manca la prima riga dell'intestatario (intestato1)");
-
-    d[2].archivio = Archivio::causali;
-    d[2].nomeFile = NOME_ARCHCAUSALI;
-    d[2].lunghezzaRecord = 160;
-    d[2].campi = {{Campo::causale1, 0, 80, {QStringLiteral("causale1")}},
-                  {Campo::causale2, 80, 80, {QStringLiteral("causale2")}}};
-    d[2].recordContatore = RECORD_CAUSALI;
-    d[2].contatore = &nCausali;
-    d[2].ordinato = false;
-    d[2].segnaposto = QStringLiteral("Nessuna causale in elenco.");
-    d[2].obbligatorio = Campo::causale1;
-    d[2].chiave = {Campo::causale1};
-    d[2].nomeElenco = QStringLiteral("elenco causali");
-    d[2].fileEsportazione = QStringLiteral("causali.csv");
-    d[2].mancaPerSalvare = QStringLiteral(
-        "Non è indicata nessuna causale, per cui non è possibile inserirla nella lista. Si "
-        "ricorda che deve essere riempita la prima riga.");
-    d[2].domandaSostituzione =
-        QStringLiteral("In elenco esiste già la causale. Si vuole sovrascrivere i dati?");
-    d[2].mancaPerCancellare = QStringLiteral(
-        "Per riconoscere e cancellare una causale dall'elenco c'è bisogno di riempire la "
-        "prima riga.");
-    d[2].archivioVuoto = QStringLiteral("Non ci sono causali inserite nell'elenco.");
-    d[2].domandaCancellazione = QStringLiteral("Sei sicuro di voler cancellare la causale?");
-    d[2].maiSalvato =
-        QStringLiteral("Il nome della causale da cancellare non è mai stato salvato nell'elenco");
-    d[2].mancaChiaveNelFile = QStringLiteral("manca la prima riga della causale (causale1)");
-    return d;
-}
-
 const CampoArchivio& campoDi(const DescrizioneArchivio& d, Campo c) {
     return *std::find_if(d.campi.begin(), d.campi.end(),
                          [c](const CampoArchivio& ca) { return ca.campo == c; });
@@ -125,11 +30,6 @@ Esito sostituisciArchivio(const DescrizioneArchivio& d, const QByteArray& dati) 
     // link to another file, is removed, never written through), synced, then renamed over the
     // archive in one step: there is no moment without an archive file, nor with half of one.
     return sostituisciFile(percorsoFile(d.nomeFile), dati, percorsoFile(NOME_CANC));
-}
-
-const DescrizioneArchivio& descrizione(Archivio a) {
-    static const std::vector<DescrizioneArchivio> descrizioni = costruisciDescrizioni();
-    return descrizioni[static_cast<std::size_t>(a)];
 }
 
 const std::vector<Archivio>& tuttiGliArchivi() {

@@ -55,6 +55,7 @@ struct DescrizioneArchivio {
 
 inline constexpr int MAX_VOCI = 32767; // the largest value a 16-bit counter holds
 
+// The three descriptions, in archives/descrizioni.cpp.
 const DescrizioneArchivio& descrizione(Archivio a);
 const std::vector<Archivio>& tuttiGliArchivi(); // payers, account holders, reasons
 qint16& contatore(const DescrizioneArchivio& d);
@@ -141,7 +142,7 @@ Esito sostituisci(const DescrizioneArchivio& d, int posizione, const Versamento&
 // holds MAX_VOCI entries.
 Esito aggiungi(const DescrizioneArchivio& d, const Versamento& v);
 
-struct EsitoCancellazione {
+struct [[nodiscard]] EsitoCancellazione {
     enum Stato {
         fatta,
         nienteDaFare, // whole-archive deletion of an archive that is empty and has no file

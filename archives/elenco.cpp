@@ -116,7 +116,7 @@ void inizioChiave(QByteArrayView testo, unsigned char* byte, int quanti) {
     std::fill(byte + n, byte + quanti, 0);
 }
 
-// The order of precedeAlfabeticamente: the keys first, then the characters. The keys are not
+// The alphabetical order: the keys (chiaveAlfabetica) first, then the characters. The keys are not
 // kept: the two texts' key bytes come from the byte table as they are compared.
 bool precedeTesto(QByteArrayView ta, QByteArrayView tb) {
     if (ta == tb) // two entries showing the same text
@@ -174,6 +174,11 @@ void ElencoArchivio::ordina() {
     // them puts the entries in the order of their first 14 key bytes (for up to 65536 entries),
     // which settles all but entries that start alike for that long. Each run of those is then
     // put in the whole order.
+    // Why not one std::sort with precede: that walks two texts' key bytes at every comparison.
+    // Filling three full lists (32767 entries each) took 20.8 ms of processor time that way
+    // against 10.1 ms with the packed keys (bench_archivi, line "caricaElenchi, three full
+    // archives", Release build, 2026-12-15); the whole start-up with full archives is 32 ms
+    // against 45 ms. Remeasure before changing either.
     int bitVoce = 1;
     while (bitVoce < 32 && (quint64(1) << bitVoce) < m_inizi.size())
         ++bitVoce;

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The list of one archive as the slip form shows it: the list texts of its records, in record
-// order or, for the payers, in alphabetical order (precedeAlfabeticamente). A full archive has
+// order or, for the payers, in alphabetical order (storage/ordinealfabetico.h). A full archive has
 // 32767 entries, so nothing here is an object per entry: the texts are kept as their
 // Windows-1252 bytes one after the other and the order is an index over them. A text is
 // decoded only when the view asks for a row it shows.

@@ -119,8 +119,11 @@ FinestraAnteprima* mostraAnteprima(const AmbienteStampa& a, const Impaginazione&
             a.stampa();
     });
     QObject::connect(finestra, &FinestraAnteprima::impostaRichiesta, finestra, [a, finestra] {
-        if (a.imposta && a.imposta())
-            finestra->aggiorna();
+        if (!a.imposta || !a.imposta())
+            return;
+        // The page drawn again for the printer just set up; one that cannot be drawn is said.
+        if (const EsitoStampa e = finestra->aggiorna(); e.tipo != EsitoStampa::stampato)
+            a.dialoghi.avviso(e.messaggio + QStringLiteral("\nL'anteprima non si può mostrare."));
     });
     finestra->open();
     return finestra;

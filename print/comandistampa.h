@@ -23,7 +23,8 @@ using DialogoStampante = std::function<bool(QPrinter& stampante, const QString& 
 
 // Every command that prints or sets up the printer, behind one interface: the program loads the
 // printing code (and with it Qt Print Support and libcups) only when one of them is first used,
-// so that a start-up that prints nothing does not pay for them.
+// so that a start-up that prints nothing does not pay for them (the figure is in CMakeLists.txt,
+// beside the module).
 class ComandiStampa {
 public:
     virtual ~ComandiStampa() = default;

@@ -91,7 +91,7 @@ QPageSize cartaDellaStampa(const Impaginazione& imp, const QPageSize& cartaStamp
 // beyond the paper's edge does not print.
 bool cartaBasta(const Impaginazione& imp, const QPageSize& carta);
 
-// Texts as the prints read them (trimmed: senzaSpazi of slipfiles/filebollettino.h).
+// Texts as the prints read them (trimmed: senzaSpazi of storage/codifica.h).
 QString parteIntera(const QString& importo);
 QString centesimi(const QString& importoLettere);
 // The characters of a text one by one (a surrogate pair stays whole).
@@ -134,7 +134,7 @@ struct Modulo {
 // opens no document), the page with its picture, the items in order, the dotted lines, the end
 // of the document. Any failure after the document is opened aborts it. `rifiutato` is a
 // document that was drawn whole but that the printer or its queue did not take.
-struct EsitoStampa {
+struct [[nodiscard]] EsitoStampa {
     enum Tipo { stampato, contoRifiutato, errore, rifiutato, annullato } tipo = stampato;
     QString messaggio;
 };

@@ -19,7 +19,9 @@ class QPushButton;
 
 // The slip form: the slip picture with the twelve field labels over it, their edit boxes, the
 // buttons, the three archive lists and the postal-code finder. The labels' captions are the
-// slip being edited; there is no other copy. The editing in place is ModificaCampi's.
+// slip being edited; there is no other copy: every feature reads and writes the values through
+// campo, impostaCampo and versamento, and a second store would only have to be kept in step
+// with what the user sees. The editing in place is ModificaCampi's.
 //
 // The controls bear their object names ("Text6", "Label15", "Command3", "lstElenco2"); the
 // program reaches them through the fields (`casella`, `etichetta`), the lists and the finder's

@@ -5,33 +5,18 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-struct Guasto {
-    OperazioneDisco op;
-    int volta; // counted in calls of its kind since the last togliGuasti()
-    int codice;
-    bool sempre;
-};
+SondaDisco g_sonda; // empty in the program: every call goes ahead
 
-std::vector<Guasto> g_guasti;
-std::array<int, 9> g_eseguite{};
-SondaDisco g_sonda;
-
-// Counts the call and returns the errno value it must fail with, or 0.
+// The errno value the call must fail with, or 0.
 int guasto(OperazioneDisco op, const QString& percorso) {
-    const int n = ++g_eseguite[static_cast<std::size_t>(op)];
-    for (const Guasto& g : g_guasti)
-        if (g.op == op && (n == g.volta || (g.sempre && n > g.volta)))
-            return g.codice;
     return g_sonda ? g_sonda(op, percorso) : 0;
 }
 
@@ -75,22 +60,8 @@ Esito eRegolare(int fd, const QString& percorso) {
 
 } // namespace
 
-void iniettaGuasto(OperazioneDisco op, int volta, int codice, bool sempre) {
-    g_guasti.push_back({op, g_eseguite[static_cast<std::size_t>(op)] + volta, codice, sempre});
-}
-
-void impostaSonda(SondaDisco sonda) {
+void impostaSondaDisco(SondaDisco sonda) {
     g_sonda = std::move(sonda);
-}
-
-void togliGuasti() {
-    g_guasti.clear();
-    g_eseguite.fill(0);
-    g_sonda = {};
-}
-
-int operazioniEseguite(OperazioneDisco op) {
-    return g_eseguite[static_cast<std::size_t>(op)];
 }
 
 Descrittore& Descrittore::operator=(Descrittore&& altro) noexcept {

@@ -10,8 +10,8 @@
 // stdio or QFile buffers: a write is in the kernel when the call returns, so a write that
 // reports a failure has nothing left in a buffer that could reach the disk later.
 //
-// Each kind of call can be made to fail on purpose, so that tests can show what a full disk, a
-// read-only folder or an I/O error at any single step leaves behind.
+// Each call can be made to fail on purpose through one seam, so that tests can show what a full
+// disk, a read-only folder or an I/O error at any single step leaves behind.
 
 enum class OperazioneDisco {
     apertura,         // opening a data file for writing (or creating one)
@@ -24,20 +24,13 @@ enum class OperazioneDisco {
     permessi,     // fchmod(2) of a new file to the permissions of the one it replaces
     collegamento, // linkat(2): a new file written without a name gets one
 };
+inline constexpr int NUM_OPERAZIONI_DISCO = 9;
 
-// The `volta`-th call of kind `op` from now on (1 = the next one) fails with the errno value
-// `codice`; with `sempre` every call from that one on fails, as on a folder that cannot be
-// written. Several faults can be armed at once; togliGuasti() disarms them all.
-void iniettaGuasto(OperazioneDisco op, int volta, int codice, bool sempre = false);
-// Sees every call before it is made, with the file it acts on (the target of a rename); an
-// errno value returned makes the call fail with it, 0 lets it go. A test can copy the data
-// folder there: what a kill at that moment would leave behind.
+// The fault seam: sees every call before it is made, with the file it acts on (the target of a
+// rename); an errno value returned makes the call fail with it, 0 lets it go. The program never
+// sets it; the tests arm faults and copy the data folder through it (tests/support/guasti.h).
 using SondaDisco = std::function<int(OperazioneDisco, const QString& percorso)>;
-void impostaSonda(SondaDisco sonda);
-// Disarms every fault and the probe.
-void togliGuasti();
-// Calls of kind `op` made since the last togliGuasti(), failed ones included.
-int operazioniEseguite(OperazioneDisco op);
+void impostaSondaDisco(SondaDisco sonda);
 
 // A file descriptor that closes itself.
 class Descrittore {
@@ -98,6 +91,14 @@ QString descriviErrore(int codice);
 // linkat(2) and the rename over the target. Where the file system cannot make a file without a
 // name, it is made as ".<name>.<random>.nuovo". A file that replaces another takes its
 // permissions (a list the user keeps private stays so).
+//
+// Why not QSaveFile, which also writes aside and renames: it writes through QFile, out of reach
+// of the fault seam above, so no test could fail its writes one by one; a program killed while
+// it writes leaves its "<name>.XXXXXX" in the user's folder (slips, lists and PDFs go where the
+// user chooses, which start-up does not clean); it does not sync the folder after the rename,
+// so a power cut can undo the rename; and the archives must be written under "canc". The cost
+// is the sync QSaveFile makes too: bench_filebollettino, line "salvaBollettino, slip usuale",
+// 0.52 ms on a quiet machine (tests/bench/README.md), 8.0 ms while two builds were writing.
 class FileNuovo {
 public:
     // `appoggio`, when given, is the name the new file is written under (the archives' "canc"):

@@ -97,11 +97,6 @@ QByteArray chiaveAlfabetica(const QString& testo) {
     return chiave;
 }
 
-bool precedeAlfabeticamente(const QString& a, const QString& b) {
-    const int primo = chiaveAlfabetica(a).compare(chiaveAlfabetica(b));
-    return primo != 0 ? primo < 0 : a < b;
-}
-
 void ordinaAllItaliana(QStringList& testi) {
     // Opening an ICU collator costs far more than a sort of a province's names: keep one.
     static const QCollator collatore(QLocale(QLocale::Italian, QLocale::Italy));

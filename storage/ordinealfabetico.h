@@ -15,9 +15,8 @@
 // and punctuation come before digits and digits before letters, as in a phone book; a plain
 // character comparison would put every lower-case or accented surname after "Zanetti". Texts
 // that are equal this way are ordered by their characters, so the order is total.
-// chiaveAlfabetica is the first level of the comparison, computed once per item.
+// chiaveAlfabetica is the first level of the comparison (archives/elenco.cpp compares with it).
 QByteArray chiaveAlfabetica(const QString& testo);
-bool precedeAlfabeticamente(const QString& a, const QString& b);
 
 // Italian alphabetical order, accented letters in their natural place ("Forlì" before
 // "Forlimpopoli"), as the two drop-down lists of the finder keep it.

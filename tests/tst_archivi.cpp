@@ -24,6 +24,14 @@ namespace {
 // Latin-1 equals Windows-1252 for every character these tests use.
 using namespace recordarchivi;
 
+// The payer list's order as it is defined: the alphabetical keys first, then the characters.
+// The list compares the two texts' key bytes as it walks them (archives/elenco.cpp); the tests
+// hold it to this.
+bool precedeAlfabeticamente(const QString& a, const QString& b) {
+    const int primo = chiaveAlfabetica(a).compare(chiaveAlfabetica(b));
+    return primo != 0 ? primo < 0 : a < b;
+}
+
 Versamento slipEsec(const QString& cognome, const QString& nome, const QString& indirizzo = {},
                     const QString& cap = {}, const QString& localita = {}) {
     Versamento v;

@@ -386,7 +386,8 @@ private slots:
         QVERIFY(!r.chiamate.join(u'\n').contains(QLatin1String("Picture")));
 
         StampanteRegistra dati;
-        stampaBollettino(dati, imp, bollettinoDiProva(), {true, 0, 0});
+        QCOMPARE(stampaBollettino(dati, imp, bollettinoDiProva(), {true, 0, 0}).tipo,
+                 EsitoStampa::stampato);
         QList<StampanteRegistra::Testo> attesi;
         for (auto t : dati.testi) {
             if (t.testo.isEmpty())
@@ -521,7 +522,10 @@ private slots:
         QCOMPARE(avanzamenti, (QList<int>{0, 1, 2, 3, 4, 5}));
         for (int i = 0; i < n; ++i) {
             StampanteRegistra uno;
-            stampaBollettino(uno, imp, conSoggetto(compilato(), SOGGETTI[size_t(i)]), modulo);
+            QCOMPARE(
+                stampaBollettino(uno, imp, conSoggetto(compilato(), SOGGETTI[size_t(i)]), modulo)
+                    .tipo,
+                EsitoStampa::stampato);
             QList<StampanteRegistra::Testo> attesi, letti;
             for (auto t : uno.testi)
                 if (!t.testo.isEmpty())
@@ -562,7 +566,8 @@ private slots:
         if (come == u"conto")
             v[Campo::conto] = QStringLiteral("12A");
         StampanteRegistra prova;
-        stampaPerSoggetti(prova, imp, compilato(), SOGGETTI, {});
+        QCOMPARE(stampaPerSoggetti(prova, imp, compilato(), SOGGETTI, {}).tipo,
+                 EsitoStampa::stampato);
         StampanteRegistra r;
         int pagineNuove = 0;
         for (qsizetype i = 0; i < prova.chiamate.size() && r.fallisciAllaChiamata < 0; ++i) {

@@ -573,8 +573,9 @@ private slots:
         }
         StampanteRegistra r;
         if (!guasto.isEmpty()) {
+            // Only the calls of this run matter: where the fault goes in the next one.
             StampanteRegistra prova;
-            stampaBollettino(prova, imp, compilato());
+            (void)stampaBollettino(prova, imp, compilato());
             for (int i = 0; i < prova.chiamate.size() && r.fallisciAllaChiamata < 0; ++i)
                 if (prova.chiamate[i].startsWith(guasto))
                     r.fallisciAllaChiamata = i;

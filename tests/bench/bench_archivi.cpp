@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
         disegna.aggiungi(t);
     }
     std::printf("lists: %d payers, %d account holders, %d reasons\n",
-                controllo<QListView>(inf, "lstElenco")->model()->rowCount(),
-                controllo<QListView>(inf, "lstElenco2")->model()->rowCount(),
-                controllo<QListView>(inf, "lstElenco3")->model()->rowCount());
+                inf.elenco(Archivio::esecutori)->model()->rowCount(),
+                inf.elenco(Archivio::intestati)->model()->rowCount(),
+                inf.elenco(Archivio::causali)->model()->rowCount());
     carica.stampa("caricaElenchi, three full archives");
     disegna.stampa("  then the first layout of the three views");
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         azioneMenu(w, "mnumesec")->trigger();
         cancella.aggiungi(t);
         if (nEsecutori != prima - 1 || dialoghi.messaggi.size() != 1 ||
-            controllo<QListView>(inf, "lstElenco")->model()->rowCount() != nEsecutori)
+            inf.elenco(Archivio::esecutori)->model()->rowCount() != nEsecutori)
             qFatal("deletion of record %d did not happen as expected", k);
         app.processEvents();
     }

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             cpu.push_back(cpuMs() - cpu0);
             const int atteso = caso.prima + (caso.prima ? 9000 : 10000);
             if (nEsecutori != atteso ||
-                controllo<QListView>(inf, "lstElenco")->model()->rowCount() != atteso ||
+                inf.elenco(Archivio::esecutori)->model()->rowCount() != atteso ||
                 !dialoghi.messaggi.isEmpty())
                 qFatal("the import did not happen as expected");
         }

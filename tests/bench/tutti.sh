@@ -25,6 +25,9 @@ for b in bench_comuni bench_cercacap bench_filebollettino bench_archivi bench_im
     echo "== $b"
     "$build/tests/$b"
 done
+passo "librerie_stampa.sh"
+echo "== librerie_stampa.sh"
+"$radice/tests/bench/librerie_stampa.sh" "$build"
 passo "bench_avvio, $giri giri, offscreen e Xvfb"
 echo "== bench_avvio"
 unset QT_QPA_PLATFORM

@@ -60,7 +60,7 @@ if(NOT TARVESSI_SANITIZE)
     # links are never asked to touch the disk.
     tarvessi_fuzz(fuzz_csv
         SOURCES storage/csv.cpp storage/foglio.cpp storage/codifica.cpp archives/elencocsv.cpp
-                archives/archivio.cpp
+                archives/archivio.cpp archives/descrizioni.cpp
                 storage/contatori.cpp storage/filerecord.cpp storage/percorsi.cpp storage/disco.cpp
                 slip/campi.cpp slip/filtri.cpp slip/importo.cpp
         HEADERS tests/fuzz/verifica.h storage/csv.h storage/foglio.h storage/codifica.h archives/elencocsv.h

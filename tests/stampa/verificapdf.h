@@ -103,7 +103,9 @@ inline QList<Parola> paroleAttese(const Impaginazione& imp, const Versamento& v,
                                   bool soloVisibili = false) {
     StampanteRegistra r;
     misuraComeLaStampa(r);
-    stampaBollettino(r, imp, v);
+    // A slip the layout refuses would expect nothing, and nothing printed would then match.
+    if (const EsitoStampa e = stampaBollettino(r, imp, v); e.tipo != EsitoStampa::stampato)
+        qFatal("paroleAttese: il bollettino di prova non si stampa: %s", qPrintable(e.messaggio));
     return paroleAttese(r.testi, soloVisibili);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "archives/archivio.h"
+#include "guasti.h"
 #include "storage/contatori.h"
-#include "storage/disco.h"
 #include "storage/percorsi.h"
 
 #include <QByteArray>
