@@ -368,7 +368,12 @@ void FinestraFoglio::mostraPiano() {
     }
     m_tabella->resizeColumnsToContents();
 
-    // Every column of the sheet, with what it is taken for.
+    // Every column of the sheet, with what it is taken for. The table deletes the old boxes
+    // later: until then they are nobody's.
+    for (QComboBox* vecchia : m_colonne->findChildren<QComboBox*>()) {
+        vecchia->disconnect(this);
+        vecchia->setObjectName(QString());
+    }
     m_colonne->setRowCount(int(m_piano.intestazioni.size()));
     for (int r = 0; r < int(m_piano.intestazioni.size()); ++r) {
         const QString nome = m_piano.intestazioni[r].isEmpty()
@@ -481,8 +486,14 @@ void FinestraFoglio::cambiaColonna() {
     for (const std::optional<Campo>& c : std::as_const(s.colonne))
         ricordate << (c ? nomeCampoFoglio(*c) : NON_USATA);
     impostazioni().setValue(chiaveColonne(m_piano.intestazioni), ricordate);
-    ripianifica(s);
-    m_schede->setCurrentIndex(1);
+    // Made again once the combo box that changed has finished: the new plan replaces it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, s] {
+            ripianifica(s);
+            m_schede->setCurrentIndex(1);
+        },
+        Qt::QueuedConnection);
 }
 
 void FinestraFoglio::copiaRifiutate() {
