@@ -1239,7 +1239,8 @@ bool RigheElenco::prossima(RigaFoglio& riga) {
     }
     if (m_prossima >= m_cartella.righe.size())
         return false;
-    riga = m_cartella.righe[m_prossima++];
+    // Each row is given away as it is read: the sheet is not held twice.
+    riga = std::move(m_cartella.righe[m_prossima++]);
     if (m_massimoCampi >= 0 && riga.campi.size() > m_massimoCampi) {
         riga.campi.resize(m_massimoCampi);
         riga.tipi.resize(std::min<qsizetype>(riga.tipi.size(), m_massimoCampi));
