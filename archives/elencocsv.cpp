@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -101,32 +102,99 @@ QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore) {
     return {};
 }
 
-QString valoreDaNumero(Campo campo, const QString& numero, QString* motivo) {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(numero, &ok);
-    if (!ok)
-        return numero;
-    const bool intero = !numero.contains(u'.');
-    if (campo == Campo::cap && intero && d >= 0 && d < 100000)
-        return numero.rightJustified(5, u'0');
-    if (campo == Campo::importo) {
-        // 35.1 is 35.099999... as a double: the cents are what it rounds to, when they are all
-        // it holds.
-        const double centesimi = std::round(d * 100);
-        if (std::fabs(centesimi - d * 100) > 1e-6 * std::max(1.0, std::fabs(d * 100)) ||
-            std::fabs(centesimi) >= 1e17) {
-            if (motivo)
-                *motivo = MOTIVO_TRE_DECIMALI;
-            return QString(numero).replace(u'.', u',');
-        }
-        const auto c = static_cast<qint64>(centesimi);
-        const qint64 a = c < 0 ? -c : c;
-        return QStringLiteral("%1%2,%3")
-            .arg(c < 0 ? QStringLiteral("-") : QString())
-            .arg(a / 100)
-            .arg(a % 100, 2, 10, QLatin1Char('0'));
+QStringList sinonimi(Campo campo) {
+    switch (campo) {
+    case Campo::cognome:
+        return {QStringLiteral("nominativo"),      QStringLiteral("cognome e nome"),
+                QStringLiteral("cognome nome"),    QStringLiteral("nome e cognome"),
+                QStringLiteral("ragione sociale"), QStringLiteral("denominazione")};
+    case Campo::indirizzo:
+        return {QStringLiteral("via"), QStringLiteral("residenza"), QStringLiteral("recapito"),
+                QStringLiteral("indirizzo di residenza")};
+    case Campo::cap:
+        return {QStringLiteral("c.a.p."), QStringLiteral("codice postale"),
+                QStringLiteral("codice di avviamento postale")};
+    case Campo::localita:
+        return {QStringLiteral("località"), QStringLiteral("comune"), QStringLiteral("città"),
+                QStringLiteral("paese"), QStringLiteral("comune di residenza")};
+    case Campo::importo:
+        return {QStringLiteral("importo"),
+                QStringLiteral("quota"),
+                QStringLiteral("rata"),
+                QStringLiteral("importo dovuto"),
+                QStringLiteral("importo da pagare"),
+                QStringLiteral("dovuto")};
+    case Campo::causale1:
+        return {QStringLiteral("causale"), QStringLiteral("causale 1"),
+                QStringLiteral("descrizione"), QStringLiteral("motivo del versamento")};
+    case Campo::conto:
+        return {QStringLiteral("c/c"),
+                QStringLiteral("ccp"),
+                QStringLiteral("conto corrente"),
+                QStringLiteral("conto corrente postale"),
+                QStringLiteral("numero di conto"),
+                QStringLiteral("numero conto"),
+                QStringLiteral("c/c postale")};
+    case Campo::intestato1:
+        return {QStringLiteral("intestato"), QStringLiteral("intestato a"),
+                QStringLiteral("intestatario"), QStringLiteral("beneficiario")};
+    default:
+        return {};
     }
-    return QString(numero).replace(u'.', u',');
+}
+
+int campoDiColonna(const QString& intestazione, const std::vector<CampoArchivio>& campi) {
+    const QString nome = nomeColonnaNormale(intestazione);
+    if (nome.isEmpty())
+        return -1;
+    for (std::size_t c = 0; c < campi.size(); ++c)
+        for (const QStringList& nomi : {campi[c].colonne, sinonimi(campi[c].campo)})
+            for (const QString& accettato : nomi)
+                if (nome == nomeColonnaNormale(accettato))
+                    return int(c);
+    return -1;
+}
+
+InizioElenco inizioElenco(RigheElenco& lettore, const std::vector<CampoArchivio>& campi) {
+    InizioElenco inizio;
+    qsizetype conUna = -1;
+    RigaFoglio riga;
+    while (inizio.righe.size() < RIGHE_INTESTAZIONE && lettore.prossima(riga)) {
+        inizio.righe << riga;
+        if (!riga.errore.isEmpty())
+            continue;
+        QSet<int> nominati;
+        for (const QString& c : riga.campi)
+            if (const int i = campoDiColonna(c, campi); i >= 0)
+                nominati.insert(i);
+        if (nominati.size() >= 2) {
+            inizio.intestazione = inizio.righe.size() - 1;
+            return inizio;
+        }
+        if (nominati.size() == 1 && conUna < 0)
+            conUna = inizio.righe.size() - 1;
+    }
+    inizio.intestazione = conUna;
+    return inizio;
+}
+
+QString righeSaltate(int lineaIntestazione) {
+    if (lineaIntestazione <= 1)
+        return {};
+    if (lineaIntestazione == 2)
+        return QStringLiteral("Riga 1 saltata: prima dell'intestazione.");
+    return QStringLiteral("Righe 1–%1 saltate: prima dell'intestazione.")
+        .arg(lineaIntestazione - 1);
+}
+
+QString valoreDaCella(Campo campo, const RigaFoglio& riga, qsizetype i) {
+    if (i < 0 || i >= riga.campi.size())
+        return {};
+    const QString valore = senzaSpazi(riga.campi[i]);
+    if (campo == Campo::cap && !valore.isEmpty() && valore.size() < 5 &&
+        std::all_of(valore.begin(), valore.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return valore.rightJustified(5, u'0');
+    return valore;
 }
 
 Esito leggiFileElenco(const QString& percorso, QByteArray& contenuto) {
@@ -158,31 +226,31 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
     if (Esito e = lettore.apri(contenuto, nomeFile); !e)
         return e;
     piano.separatore = lettore.separatore();
+    piano.foglio = lettore.foglio();
     constexpr int MAX_COLONNE = 1000; // of the header: names beyond are not looked at
     lettore.limitaCampi(MAX_COLONNE);
-    RigaCsv intestazione;
-    if (!lettore.prossima(intestazione))
+    InizioElenco inizio = inizioElenco(lettore, d.campi);
+    if (inizio.righe.isEmpty())
         return Esito::errore(QStringLiteral("Il file è vuoto."));
+    // With no known column among the first rows, the first row is taken for the header, and
+    // the missing key column is said below.
+    const qsizetype h = std::max<qsizetype>(inizio.intestazione, 0);
+    const RigaFoglio intestazione = inizio.righe[h];
     if (!intestazione.errore.isEmpty())
-        return Esito::errore(QStringLiteral("La prima riga del file (riga %1) non si legge: %2.")
-                                 .arg(intestazione.linea)
-                                 .arg(intestazione.errore));
+        return Esito::errore(
+            QStringLiteral("La riga %1 del file, l'intestazione, non si legge: %2.")
+                .arg(intestazione.linea)
+                .arg(intestazione.errore));
+    piano.lineaIntestazione = intestazione.linea;
+    piano.nascoste = lettore.nascoste() + lettore.fuoriFiltro();
 
     // Which column of the file holds each field; -1 for a field the file does not have.
     std::vector<int> colonnaDi(d.campi.size(), -1);
     for (qsizetype i = 0; i < intestazione.campi.size(); ++i) {
-        const QString nome = nomeColonnaNormale(intestazione.campi[i]);
-        bool presa = false;
-        for (std::size_t c = 0; c < d.campi.size() && !presa; ++c) {
-            for (const QString& accettato : d.campi[c].colonne) {
-                if (nome == nomeColonnaNormale(accettato) && colonnaDi[c] < 0) {
-                    colonnaDi[c] = int(i);
-                    presa = true;
-                    break;
-                }
-            }
-        }
-        if (!presa && !senzaSpazi(intestazione.campi[i]).isEmpty())
+        const int c = campoDiColonna(intestazione.campi[i], d.campi);
+        if (c >= 0 && colonnaDi[std::size_t(c)] < 0)
+            colonnaDi[std::size_t(c)] = int(i);
+        else if (!senzaSpazi(intestazione.campi[i]).isEmpty())
             piano.colonneIgnorate << senzaSpazi(intestazione.campi[i]);
     }
     std::size_t chiave = 0;
@@ -193,12 +261,10 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
         for (const CampoArchivio& c : d.campi)
             nomi << c.colonne.front();
         return Esito::errore(
-            QStringLiteral("Nella prima riga del file manca la colonna \"%1\". La prima riga deve "
-                           "dare i nomi delle colonne: %2.")
+            QStringLiteral("Nell'intestazione del file manca la colonna \"%1\". Una delle prime "
+                           "righe deve dare i nomi delle colonne: %2.")
                 .arg(d.campi[chiave].colonne.front(), nomi.join(QStringLiteral(", "))));
     }
-    // Only the columns of the fields are kept from here on.
-    lettore.limitaCampi(*std::max_element(colonnaDi.begin(), colonnaDi.end()) + 1);
 
     piano.presenti = std::max<int>(contatore(d), 0);
     if (piano.presenti > 0)
@@ -214,24 +280,35 @@ Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportaz
             piano.scartate << RigaScartata{linea, motivo};
     };
     QHash<QStringList, int> nelFile; // key, line of the file
-    RigaCsv riga;
+    RigaFoglio riga;
     QStringList valori; // one row's, its room kept from row to row
-    // Read until the end, or until the new entries are more than the archive can take: how
-    // many more does not change the answer.
-    while (!piano.troppe() && lettore.prossima(riga)) {
+    // The rows read with the header first, then the rest; until the end, or until the new
+    // entries are more than the archive can take: how many more does not change the answer.
+    qsizetype letta = h + 1;
+    const auto prossima = [&] {
+        if (letta < inizio.righe.size()) {
+            riga = std::move(inizio.righe[letta++]);
+            return true;
+        }
+        return lettore.prossima(riga);
+    };
+    while (!piano.troppe() && prossima()) {
         if (!riga.errore.isEmpty()) {
             scarta(riga.linea, QStringLiteral("riga illeggibile: ") + riga.errore);
             continue;
         }
         valori.clear();
+        QStringList errori;
         for (std::size_t c = 0; c < d.campi.size(); ++c) {
             const int i = colonnaDi[c];
-            if (i < 0 || i >= riga.campi.size())
-                valori << QString();
-            else if (riga.numero(i))
-                valori << valoreDaNumero(d.campi[c].campo, riga.campi[i]);
-            else
-                valori << dalFoglio(senzaSpazi(riga.campi[i]));
+            if (i >= 0 && erroreFormula(riga, i))
+                errori << QStringLiteral("%1: errore nella formula («%2»)")
+                              .arg(d.campi[c].colonne.front(), senzaSpazi(riga.campi[i]));
+            valori << dalFoglio(valoreDaCella(d.campi[c].campo, riga, i));
+        }
+        if (!errori.isEmpty()) {
+            scarta(riga.linea, errori.join(QStringLiteral("; ")));
+            continue;
         }
         if (const QString motivo = valoriNonAmmessi(d, valori); !motivo.isEmpty()) {
             scarta(riga.linea, motivo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archives/archivio.h"
+#include "storage/foglio.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,13 +24,37 @@ QString nomeColonnaNormale(const QString& nome);
 // fit: the value is refused.
 QString valoreNonAmmesso(const CampoArchivio& campo, const QString& valore);
 
-// The value of a workbook's number cell (written with "." as storage/foglio.h gives it) for the
-// slip field `campo`: a postal code gets back the zeros in front that a number loses ("1234"
-// -> "01234"), an amount is written with its two decimals after a comma ("35.5" -> "35,50"),
-// any other field takes the number with a comma before its decimals. An amount with more than
-// two decimals is not rounded: `motivo` says why it cannot be taken, and the number is given
-// back as it stands.
-QString valoreDaNumero(Campo campo, const QString& numero, QString* motivo = nullptr);
+// The names a column may have for `campo` besides those of its archive (CampoArchivio::colonne):
+// the usual Italian ones ("città" and "paese" for the town, "quota" and "rata" for the amount,
+// "nominativo" for the payer's whole name, "c/c" for the account...).
+QStringList sinonimi(Campo campo);
+
+// Which of `campi` a header cell names, by its names and their synonyms (nomeColonnaNormale
+// compares them); -1 for none.
+int campoDiColonna(const QString& intestazione, const std::vector<CampoArchivio>& campi);
+
+// The header is looked for among the first rows of a list (a title, a date or a blank row may
+// come before it).
+inline constexpr int RIGHE_INTESTAZIONE = 20;
+
+// The first rows of a list and its header among them: the first row that names at least two of
+// `campi`, or, when none does, the first that names one. `intestazione` is -1 when no row of
+// the first RIGHE_INTESTAZIONE names any; the rows after it in `righe` come before those the
+// reader still holds.
+struct InizioElenco {
+    QList<RigaFoglio> righe;
+    qsizetype intestazione = -1;
+};
+InizioElenco inizioElenco(RigheElenco& lettore, const std::vector<CampoArchivio>& campi);
+
+// What the rows before the header are said with: "Righe 1–2 saltate: prima dell'intestazione.";
+// empty when the header is the first row.
+QString righeSaltate(int lineaIntestazione);
+
+// The value of a cell for `campo` as the slip form takes it: the text the sheet shows, without
+// the spaces at its ends; a postal code of one to four figures gets the zeros in front that a
+// number loses ("184" -> "00184"), whatever the cell holds.
+QString valoreDaCella(Campo campo, const RigaFoglio& riga, qsizetype i);
 
 // The most bytes an import reads: far more than any archive can hold (32767 reasons of two
 // 80-character lines, quoted, are under 6 MB), little enough to be read whole.
@@ -66,6 +91,9 @@ struct PianoImportazione {
     int righeScartate = 0;                   // all the refused rows
     QStringList colonneIgnorate;             // header names that match no field
     QChar separatore;
+    QString foglio; // of a workbook, the sheet read
+    int lineaIntestazione = 1;
+    int nascoste = 0; // rows hidden, or below the filter, left out
 
     int postiLiberi() const { return MAX_VOCI - presenti; }
     // More new entries than the archive has room for: the file was read only up to the first
@@ -74,15 +102,15 @@ struct PianoImportazione {
 };
 
 // Reads the file's bytes (UTF-8 with or without its mark, Windows-1252, UTF-16 with its mark;
-// see codificaTabella) against the archive as it is now. The first non-blank row is the header;
+// see codificaTabella) against the archive as it is now. The header is found by inizioElenco;
 // a file without the column of the archive's key is refused whole, and so is one that mixes
 // encodings. Each later row is refused (with its line and why) when it cannot be read, a value
 // of it is not one the slip form would take (valoreNonAmmesso), its key is empty, or its key
 // came earlier in the file. Values lose the spaces at their ends, as a save from the form does;
 // a value that begins with "'" before one of the characters a spreadsheet would read as a
 // formula gets back the text the export wrote. A workbook (.xlsx, .ods; see storage/foglio.h)
-// is read the same way from its first sheet, its number cells as valoreDaNumero gives them;
-// `nomeFile` tells a workbook whose content is broken from a CSV file.
+// is read the same way from its selected sheet, its cells as valoreDaCella gives them, its
+// hidden rows left out; `nomeFile` tells a workbook whose content is broken from a CSV file.
 Esito preparaImportazione(Archivio a, const QByteArray& contenuto, PianoImportazione& piano,
                           const QString& nomeFile = {});
 

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,7 +36,27 @@ QString conMotivo(const QString& messaggio, const QString& motivo) {
     return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral("\n\n") + motivo;
 }
 
+QString documenti() {
+    const QString cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !cartella.isEmpty() && QFileInfo(cartella).isDir() ? cartella : QDir::homePath();
+}
+
+QSettings impostazioni() {
+    return QSettings(QStringLiteral("tarvessi"), QStringLiteral("tarvessi"));
+}
+
+const QString CHIAVE_CARTELLA = QStringLiteral("foglio/cartella");
+
 } // namespace
+
+QString cartellaFogli() {
+    const QString ultima = impostazioni().value(CHIAVE_CARTELLA).toString();
+    return !ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : documenti();
+}
+
+void ricordaCartellaFogli(const QString& file) {
+    impostazioni().setValue(CHIAVE_CARTELLA, QFileInfo(file).absolutePath());
+}
 
 FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidget* genitore)
     : QDialog(genitore) {
@@ -49,13 +70,23 @@ FinestraImportazione::FinestraImportazione(const PianoImportazione& piano, QWidg
     auto* riepilogo = new QLabel(this);
     riepilogo->setObjectName(QStringLiteral("riepilogo"));
     riepilogo->setTextFormat(Qt::PlainText);
-    riepilogo->setText(QStringLiteral("Voci nuove da aggiungere all'%1: %2\n"
-                                      "Voci già presenti nell'elenco: %3\n"
-                                      "Righe scartate: %4")
-                           .arg(elenco)
-                           .arg(piano.nuovi.size())
-                           .arg(sostituibili)
-                           .arg(piano.righeScartate));
+    QString testo = QStringLiteral("Voci nuove da aggiungere all'%1: %2\n"
+                                   "Voci già presenti nell'elenco: %3\n"
+                                   "Righe scartate: %4")
+                        .arg(elenco)
+                        .arg(piano.nuovi.size())
+                        .arg(sostituibili)
+                        .arg(piano.righeScartate);
+    if (!piano.foglio.isEmpty())
+        testo += QStringLiteral("\nFoglio letto: «%1»").arg(piano.foglio);
+    if (piano.nascoste > 0)
+        testo += piano.nascoste == 1
+                     ? QStringLiteral("\n1 riga nascosta non importata")
+                     : QStringLiteral("\n%1 righe nascoste non importate").arg(piano.nascoste);
+    if (const QString s = righeSaltate(piano.lineaIntestazione); !s.isEmpty())
+        testo += u'\n' + s;
+    riepilogo->setText(testo);
+    riepilogo->setAccessibleName(testo);
     colonna->addWidget(riepilogo);
 
     const std::vector<CampoArchivio>& colonne = d.campi;
@@ -157,10 +188,12 @@ SceltaImportazione chiediConferma(QWidget* genitore, const PianoImportazione& pi
 
 void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
                    const ConfermaImportazione& conferma) {
-    const QString percorso = dialoghi.nomeFileApri(
-        QStringLiteral("Importa %1").arg(descrizione(archivio).nomeElenco), FILTRO_FOGLI);
+    const QString percorso =
+        dialoghi.nomeFileApri(QStringLiteral("Importa %1").arg(descrizione(archivio).nomeElenco),
+                              FILTRO_FOGLI, cartellaFogli());
     if (percorso.isEmpty())
         return;
+    ricordaCartellaFogli(percorso);
     QByteArray contenuto;
     if (Esito e = leggiFileElenco(percorso, contenuto); !e) {
         dialoghi.avviso(conMotivo(NON_IMPORTATO, e.motivo));
@@ -210,9 +243,7 @@ void importaElenco(FrmINF& inf, Dialoghi& dialoghi, Archivio archivio,
 void esportaElenco(Dialoghi& dialoghi, Archivio archivio) {
     // A name for the list in the user's documents: the program's own folder is its data folder,
     // where a spreadsheet file would stay hidden.
-    QString cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
-        cartella = QDir::homePath();
+    const QString cartella = documenti();
     const QString percorso = dialoghi.nomeFileSalva(
         QStringLiteral("Esporta %1").arg(descrizione(archivio).nomeElenco), FILTRO_CSV,
         QDir(cartella).filePath(descrizione(archivio).fileEsportazione), QStringLiteral("csv"));

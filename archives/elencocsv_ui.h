@@ -17,6 +17,11 @@ enum class SceltaImportazione { annulla, sostituisci, mantieni };
 // Shows the plan and returns the user's answer; nothing is written before it returns.
 using ConfermaImportazione = std::function<SceltaImportazione(const PianoImportazione&)>;
 
+// The folder the open dialogs of lists start in: the one of the last list opened, or the user's
+// documents; never the data folder, where the program runs.
+QString cartellaFogli();
+void ricordaCartellaFogli(const QString& file);
+
 inline const QString FILTRO_CSV = QStringLiteral("File CSV (*.csv);;Tutti i file (*)");
 
 // Asks for a file, reads it into a plan, shows the plan through `conferma` and, on confirm,

@@ -1,6 +1,7 @@
 #include "print/dafoglio_ui.h"
 
 #include "archives/elencocsv.h"
+#include "archives/elencocsv_ui.h"
 #include "print/anteprima.h"
 #include "print/comandistampa.h"
 #include "print/impostazionistampa.h"
@@ -15,9 +16,13 @@
 #include "storage/foglio.h"
 #include "ui/dialoghi.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +30,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <csignal>
@@ -80,106 +88,155 @@ void togli(const QStringList& file) {
         (void)elimina(f);
 }
 
+QSettings impostazioni() {
+    return QSettings(QStringLiteral("tarvessi"), QStringLiteral("tarvessi"));
+}
+
+// The column choices are remembered for sheets whose header has the same names.
+QString chiaveColonne(const QStringList& intestazioni) {
+    QStringList normali;
+    for (const QString& n : intestazioni)
+        normali << nomeColonnaNormale(n);
+    return QStringLiteral("foglio/colonne/") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(normali.join(u'|').toUtf8(), QCryptographicHash::Sha1)
+                   .toHex());
+}
+
+const QString NON_USATA = QStringLiteral("non usata");
+
+QString righe(qsizetype n, const QString& una, const QString& tante) {
+    return n == 1 ? una : tante.arg(n);
+}
+
 } // namespace
 
 void bollettiniDaFoglio(FrmINF& inf, Dialoghi& dialoghi, SceltaStampante& scelta) {
-    const QString percorso =
-        dialoghi.nomeFileApri(QStringLiteral("Scelta del foglio di calcolo"), FILTRO_FOGLI);
+    const QString percorso = dialoghi.nomeFileApri(QStringLiteral("Scelta del foglio di calcolo"),
+                                                   FILTRO_FOGLI, cartellaFogli());
     if (percorso.isEmpty())
         return;
+    ricordaCartellaFogli(percorso);
     const QString nonPreparati = QStringLiteral("Nessun bollettino è stato preparato.");
     QByteArray contenuto;
     if (Esito e = leggiFileElenco(percorso, contenuto); !e) {
         dialoghi.avviso(e.motivo + u'\n' + nonPreparati);
         return;
     }
+    // The form's values, not its widgets: what the slip on screen shows.
+    const Versamento modulo = inf.versamento();
     PianoFoglio piano;
-    if (Esito e = preparaFoglio(contenuto, percorso, inf.versamento(), piano); !e) {
+    if (Esito e = preparaFoglio(contenuto, percorso, modulo, piano); !e) {
         dialoghi.avviso(e.motivo + u'\n' + nonPreparati);
         return;
     }
-    FinestraFoglio finestra(std::move(piano), percorso, dialoghi, scelta, inf.window());
+    FinestraFoglio finestra(contenuto, percorso, modulo, std::move(piano), dialoghi, scelta,
+                            inf.window());
     finestra.exec();
 }
 
-FinestraFoglio::FinestraFoglio(PianoFoglio piano, const QString& nomeFile, Dialoghi& dialoghi,
+FinestraFoglio::FinestraFoglio(const QByteArray& contenuto, const QString& nomeFile,
+                               const Versamento& modulo, PianoFoglio piano, Dialoghi& dialoghi,
                                SceltaStampante& scelta, QWidget* genitore)
-    : QDialog(genitore), m_piano(std::move(piano)), m_nomeFile(nomeFile), m_dialoghi(dialoghi),
-      m_scelta(scelta) {
+    : QDialog(genitore), m_contenuto(contenuto), m_modulo(modulo), m_piano(std::move(piano)),
+      m_nomeFile(nomeFile), m_dialoghi(dialoghi), m_scelta(scelta) {
     setObjectName(QStringLiteral("FinestraFoglio"));
-    setWindowTitle(QStringLiteral("Bollettini da %1").arg(QFileInfo(nomeFile).fileName()));
     auto* colonna = new QVBoxLayout(this);
 
-    const qsizetype n = m_piano.bollettini.size();
-    riepilogo = new QLabel(this);
-    riepilogo->setObjectName(QStringLiteral("riepilogo"));
-    riepilogo->setTextFormat(Qt::PlainText);
-    riepilogo->setText(QStringLiteral("%1, totale %2. Righe rifiutate: %3.")
-                           .arg(bollettini(n), euro(m_piano.centesimi))
-                           .arg(m_piano.rifiutate.size()));
-    riepilogo->setAccessibleName(QStringLiteral("Riepilogo"));
-    QFont grassetto = riepilogo->font();
+    m_riepilogo = new QLabel(this);
+    m_riepilogo->setObjectName(QStringLiteral("riepilogo"));
+    m_riepilogo->setTextFormat(Qt::PlainText);
+    m_riepilogo->setWordWrap(true);
+    QFont grassetto = m_riepilogo->font();
     grassetto.setBold(true);
-    riepilogo->setFont(grassetto);
-    colonna->addWidget(riepilogo);
+    m_riepilogo->setFont(grassetto);
+    colonna->addWidget(m_riepilogo);
 
-    auto* titolo = new QLabel(QStringLiteral("&Bollettini come saranno stampati:"), this);
-    colonna->addWidget(titolo);
-    tabella = nuovaTabella(this, "bollettini",
-                           {QStringLiteral("Riga"), QStringLiteral("Chi esegue"),
-                            QStringLiteral("Importo"), QStringLiteral("Importo in lettere"),
-                            QStringLiteral("Causale")},
-                           QStringLiteral("Bollettini come saranno stampati"));
-    titolo->setBuddy(tabella);
-    tabella->setRowCount(int(n));
-    for (int r = 0; r < int(n); ++r) {
-        const BollettinoDaRiga& b = m_piano.bollettini[std::size_t(r)];
-        const Versamento& v = b.versamento;
-        cella(tabella, r, 0, QString::number(b.linea), true);
-        cella(tabella, r, 1, nominativo(v));
-        cella(tabella, r, 2, importoStampato(v), true);
-        cella(tabella, r, 3, v[Campo::importoLettere]);
-        QString causale = senzaSpazi(v[Campo::causale1]);
-        if (!senzaSpazi(v[Campo::causale2]).isEmpty())
-            causale += QStringLiteral(" / ") + senzaSpazi(v[Campo::causale2]);
-        cella(tabella, r, 4, causale);
-    }
-    tabella->resizeColumnsToContents();
-    tabella->horizontalHeader()->setStretchLastSection(true);
-    colonna->addWidget(tabella, 3);
+    auto* rigaFoglio = new QHBoxLayout;
+    auto* etichettaFoglio = new QLabel(QStringLiteral("&Foglio:"), this);
+    m_fogli = new QComboBox(this);
+    m_fogli->setObjectName(QStringLiteral("foglio"));
+    m_fogli->setAccessibleName(QStringLiteral("Foglio"));
+    m_fogli->setAccessibleDescription(QStringLiteral("Il foglio della cartella da cui stampare"));
+    etichettaFoglio->setBuddy(m_fogli);
+    rigaFoglio->addWidget(etichettaFoglio);
+    rigaFoglio->addWidget(m_fogli);
+    m_dalModulo = new QLabel(this);
+    m_dalModulo->setObjectName(QStringLiteral("dalModulo"));
+    m_dalModulo->setTextFormat(Qt::PlainText);
+    m_dalModulo->setWordWrap(true);
+    rigaFoglio->addWidget(m_dalModulo, 1);
+    colonna->addLayout(rigaFoglio);
+    const bool piuFogli = m_piano.fogli.size() > 1;
+    etichettaFoglio->setVisible(piuFogli);
+    m_fogli->setVisible(piuFogli);
+    m_fogli->addItems(m_piano.fogli);
+    m_fogli->setCurrentText(m_piano.foglio);
 
-    auto* titoloRifiutate =
-        new QLabel(m_piano.rifiutate.isEmpty()
-                       ? QStringLiteral("&Righe rifiutate: nessuna.")
-                       : QStringLiteral("&Righe rifiutate (%1), che non saranno stampate:")
-                             .arg(m_piano.rifiutate.size()),
-                   this);
-    colonna->addWidget(titoloRifiutate);
-    rifiutate = nuovaTabella(this, "rifiutate", {QStringLiteral("Riga"), QStringLiteral("Motivo")},
-                             QStringLiteral("Righe rifiutate"));
-    titoloRifiutate->setBuddy(rifiutate);
-    rifiutate->setRowCount(int(m_piano.rifiutate.size()));
-    for (int r = 0; r < int(m_piano.rifiutate.size()); ++r) {
-        cella(rifiutate, r, 0, QString::number(m_piano.rifiutate[r].linea), true);
-        cella(rifiutate, r, 1, m_piano.rifiutate[r].motivo);
-    }
-    rifiutate->resizeColumnToContents(0);
-    rifiutate->horizontalHeader()->setStretchLastSection(true);
-    colonna->addWidget(rifiutate, 1);
+    m_avviso = new QLabel(this);
+    m_avviso->setObjectName(QStringLiteral("avviso"));
+    m_avviso->setTextFormat(Qt::PlainText);
+    m_avviso->setWordWrap(true);
+    m_avviso->setStyleSheet(QStringLiteral("color: #a00000;"));
+    colonna->addWidget(m_avviso);
+
+    m_schede = new QTabWidget(this);
+    m_schede->setObjectName(QStringLiteral("schede"));
+    m_tabella = nuovaTabella(
+        this, "bollettini",
+        {QStringLiteral("Riga"), QStringLiteral("Chi esegue"), QStringLiteral("Indirizzo"),
+         QStringLiteral("CAP"), QStringLiteral("Località"), QStringLiteral("Importo"),
+         QStringLiteral("Importo in lettere"), QStringLiteral("Causale"), QStringLiteral("Conto")},
+        QStringLiteral("Bollettini come saranno stampati"));
+    m_tabella->setAccessibleDescription(
+        QStringLiteral("Togliere il segno a una riga per non stamparla"));
+    m_schede->addTab(m_tabella, QStringLiteral("&Bollettini come saranno stampati"));
+    m_colonne = nuovaTabella(this, "colonne",
+                             {QStringLiteral("Colonna del foglio"), QStringLiteral("Usata per")},
+                             QStringLiteral("Colonne del foglio"));
+    m_colonne->setSelectionMode(QAbstractItemView::NoSelection);
+    m_schede->addTab(m_colonne, QStringLiteral("Co&lonne del foglio"));
+    auto* paginaRifiutate = new QWidget(this);
+    auto* colonnaRifiutate = new QVBoxLayout(paginaRifiutate);
+    colonnaRifiutate->setContentsMargins(0, 0, 0, 0);
+    m_rifiutate = nuovaTabella(paginaRifiutate, "rifiutate",
+                               {QStringLiteral("Riga"), QStringLiteral("Motivo")},
+                               QStringLiteral("Righe rifiutate"));
+    colonnaRifiutate->addWidget(m_rifiutate);
+    auto* copia = new QPushButton(QStringLiteral("Copia r&ighe rifiutate"), paginaRifiutate);
+    copia->setObjectName(QStringLiteral("copiaRifiutate"));
+    copia->setAccessibleName(QStringLiteral("Copia righe rifiutate"));
+    copia->setAccessibleDescription(
+        QStringLiteral("Copia le righe rifiutate e i motivi, per correggerle nel foglio"));
+    copia->setAutoDefault(false);
+    auto* rigaCopia = new QHBoxLayout;
+    rigaCopia->addWidget(copia);
+    rigaCopia->addStretch(1);
+    colonnaRifiutate->addLayout(rigaCopia);
+    m_schede->addTab(paginaRifiutate, QStringLiteral("&Righe rifiutate"));
+    auto* copiaTasti = new QShortcut(QKeySequence::Copy, m_rifiutate);
+    copiaTasti->setContext(Qt::WidgetShortcut);
+    connect(copiaTasti, &QShortcut::activated, this, &FinestraFoglio::copiaRifiutate);
+    connect(copia, &QPushButton::clicked, this, &FinestraFoglio::copiaRifiutate);
+    colonna->addWidget(m_schede, 1);
 
     auto* riga = new QHBoxLayout;
-    auto* modulo = new QGroupBox(QStringLiteral("Modulo"), this);
-    auto* scelte = new QHBoxLayout(modulo);
-    unaRicevuta = new QRadioButton(QStringLiteral("ad &una ricevuta"), modulo);
+    auto* gruppo = new QGroupBox(QStringLiteral("Modulo"), this);
+    auto* scelte = new QHBoxLayout(gruppo);
+    auto* unaRicevuta = new QRadioButton(QStringLiteral("ad &una ricevuta"), gruppo);
     unaRicevuta->setObjectName(QStringLiteral("unaRicevuta"));
     unaRicevuta->setAccessibleName(QStringLiteral("Bollettino ad una ricevuta"));
-    unaRicevuta->setChecked(true);
-    dueRicevute = new QRadioButton(QStringLiteral("a &due ricevute"), modulo);
-    dueRicevute->setObjectName(QStringLiteral("dueRicevute"));
-    dueRicevute->setAccessibleName(QStringLiteral("Bollettino a due ricevute"));
+    m_dueRicevute = new QRadioButton(QStringLiteral("a &due ricevute"), gruppo);
+    m_dueRicevute->setObjectName(QStringLiteral("dueRicevute"));
+    m_dueRicevute->setAccessibleName(QStringLiteral("Bollettino a due ricevute"));
+    const bool due = impostazioni().value(QStringLiteral("foglio/ricevute")).toInt() == 2;
+    (due ? m_dueRicevute : unaRicevuta)->setChecked(true);
+    connect(m_dueRicevute, &QRadioButton::toggled, this, [](bool due) {
+        impostazioni().setValue(QStringLiteral("foglio/ricevute"), due ? 2 : 1);
+    });
     scelte->addWidget(unaRicevuta);
-    scelte->addWidget(dueRicevute);
-    riga->addWidget(modulo);
+    scelte->addWidget(m_dueRicevute);
+    riga->addWidget(gruppo);
     riga->addStretch(1);
     colonna->addLayout(riga);
 
@@ -191,47 +248,284 @@ FinestraFoglio::FinestraFoglio(PianoFoglio piano, const QString& nomeFile, Dialo
         b->setAccessibleName(QString(testo).remove(u'&'));
         b->setAccessibleDescription(descrizione);
         b->setAutoDefault(false);
-        b->setEnabled(!m_piano.bollettini.empty());
         bottoni->addWidget(b);
+        m_comandi << b;
         return b;
     };
-    bottoneAnteprima = bottone("bottoneAnteprima", QStringLiteral("&Anteprima"),
-                               QStringLiteral("Mostra le prime pagine come saranno stampate"));
-    bottoneStampa = bottone("bottoneStampa", QStringLiteral("&Stampa"),
-                            QStringLiteral("Stampa tutti i bollettini con un solo lavoro"));
-    bottonePdf = bottone("bottonePdf", QStringLiteral("Salva in un &PDF…"),
-                         QStringLiteral("Scrive tutti i bollettini in un solo file PDF"));
-    bottonePdfPerRiga =
-        bottone("bottonePdfPerRiga", QStringLiteral("Un PDF per &ogni riga…"),
-                QStringLiteral("Scrive un file PDF per ogni bollettino, col nome di chi esegue"));
+    connect(bottone("bottoneAnteprima", QStringLiteral("&Anteprima"),
+                    QStringLiteral("Mostra le prime pagine come saranno stampate")),
+            &QPushButton::clicked, this, &FinestraFoglio::anteprima);
+    connect(bottone("bottoneStampa", QStringLiteral("&Stampa"),
+                    QStringLiteral("Stampa tutti i bollettini con un solo lavoro")),
+            &QPushButton::clicked, this, &FinestraFoglio::stampa);
+    connect(bottone("bottonePdf", QStringLiteral("Salva in un &PDF…"),
+                    QStringLiteral("Scrive tutti i bollettini in un solo file PDF")),
+            &QPushButton::clicked, this, &FinestraFoglio::salvaPdf);
+    connect(bottone("bottonePdfPerRiga", QStringLiteral("Un PDF per &ogni riga…"),
+                    QStringLiteral("Scrive un file PDF per ogni bollettino, col nome di chi "
+                                   "esegue")),
+            &QPushButton::clicked, this, &FinestraFoglio::pdfPerRiga);
     bottoni->addStretch(1);
-    bottoneChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
-    bottoneChiudi->setObjectName(QStringLiteral("bottoneChiudi"));
-    bottoneChiudi->setAccessibleName(QStringLiteral("Chiudi"));
-    bottoneChiudi->setAutoDefault(false);
-    bottoni->addWidget(bottoneChiudi);
+    auto* chiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    chiudi->setObjectName(QStringLiteral("bottoneChiudi"));
+    chiudi->setAccessibleName(QStringLiteral("Chiudi"));
+    chiudi->setAutoDefault(false);
+    bottoni->addWidget(chiudi);
     colonna->addLayout(bottoni);
+    connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(bottoneAnteprima, &QPushButton::clicked, this, &FinestraFoglio::anteprima);
-    connect(bottoneStampa, &QPushButton::clicked, this, &FinestraFoglio::stampa);
-    connect(bottonePdf, &QPushButton::clicked, this, &FinestraFoglio::salvaPdf);
-    connect(bottonePdfPerRiga, &QPushButton::clicked, this, &FinestraFoglio::pdfPerRiga);
-    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_fogli, &QComboBox::currentTextChanged, this, [this](const QString& foglio) {
+        if (!m_riempiendo && foglio != m_piano.foglio)
+            ripianifica({foglio, {}});
+    });
+    connect(m_tabella, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (!m_riempiendo && i->column() == 0)
+            aggiornaRiepilogo();
+    });
     // Fits a screen of 1024 x 600 with a panel and a title bar.
     resize(980, 520);
+
+    // The columns as the user chose them last time for a sheet with this header.
+    const QStringList ricordate =
+        impostazioni().value(chiaveColonne(m_piano.intestazioni)).toStringList();
+    if (ricordate.size() == m_piano.intestazioni.size() && !ricordate.isEmpty()) {
+        SceltaFoglio s{m_piano.foglio, {}};
+        for (const QString& nome : ricordate) {
+            std::optional<Campo> c;
+            for (Campo f : campiFoglio())
+                if (nomeCampoFoglio(f) == nome)
+                    c = f;
+            s.colonne << c;
+        }
+        ripianifica(s);
+    } else {
+        mostraPiano();
+    }
+}
+
+void FinestraFoglio::ripianifica(const SceltaFoglio& scelta) {
+    PianoFoglio piano;
+    if (Esito e = preparaFoglio(m_contenuto, m_nomeFile, m_modulo, piano, scelta); !e) {
+        piano = {};
+        piano.fogli = m_piano.fogli;
+        piano.foglio = scelta.foglio;
+        piano.bloccante = e.motivo;
+    }
+    m_piano = std::move(piano);
+    mostraPiano();
+}
+
+void FinestraFoglio::mostraPiano() {
+    m_riempiendo = true;
+    const QString file = QFileInfo(m_nomeFile).fileName();
+    setWindowTitle(m_piano.foglio.isEmpty()
+                       ? QStringLiteral("Bollettini da %1").arg(file)
+                       : QStringLiteral("Bollettini da %1, foglio «%2»").arg(file, m_piano.foglio));
+    m_fogli->setCurrentText(m_piano.foglio);
+
+    // What comes from the slip on screen, said with its values.
+    QStringList dal;
+    if (m_piano.dalModulo.contains(Campo::conto)) {
+        const QString conto = m_piano.modulo[Campo::conto];
+        QString intestato = m_piano.modulo[Campo::intestato1];
+        if (!m_piano.modulo[Campo::intestato2].isEmpty())
+            intestato += u' ' + m_piano.modulo[Campo::intestato2];
+        dal << QStringLiteral("C/C %1, intestato a %2")
+                   .arg(conto.isEmpty() ? QStringLiteral("(nessuno)") : conto,
+                        intestato.isEmpty() ? QStringLiteral("(nessuno)") : intestato);
+    }
+    if (m_piano.dalModulo.contains(Campo::causale1)) {
+        QString causale = m_piano.modulo[Campo::causale1];
+        if (!m_piano.modulo[Campo::causale2].isEmpty())
+            causale += QStringLiteral(" / ") + m_piano.modulo[Campo::causale2];
+        dal << (causale.isEmpty() ? QStringLiteral("nessuna causale")
+                                  : QStringLiteral("causale «%1»").arg(causale));
+    }
+    m_dalModulo->setText(dal.isEmpty() ? QString()
+                                       : QStringLiteral("Dal bollettino sullo schermo: ") +
+                                             dal.join(QStringLiteral("; ")) + u'.');
+    m_dalModulo->setVisible(!dal.isEmpty());
+    m_avviso->setText(m_piano.bloccante);
+    m_avviso->setVisible(!m_piano.bloccante.isEmpty());
+
+    const bool conConto = m_piano.haColonna(Campo::conto);
+    m_tabella->setColumnHidden(8, !conConto);
+    m_tabella->setRowCount(int(m_piano.bollettini.size()));
+    for (int r = 0; r < int(m_piano.bollettini.size()); ++r) {
+        const BollettinoDaRiga& b = m_piano.bollettini[std::size_t(r)];
+        const Versamento& v = b.versamento;
+        auto* scelto = new QTableWidgetItem(QString::number(b.linea));
+        scelto->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        scelto->setCheckState(Qt::Checked);
+        scelto->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_tabella->setItem(r, 0, scelto);
+        cella(m_tabella, r, 1, nominativo(v));
+        cella(m_tabella, r, 2, v[Campo::indirizzo]);
+        cella(m_tabella, r, 3, v[Campo::cap]);
+        cella(m_tabella, r, 4, v[Campo::localita]);
+        cella(m_tabella, r, 5, importoStampato(v), true);
+        cella(m_tabella, r, 6, v[Campo::importoLettere]);
+        QString causale = senzaSpazi(v[Campo::causale1]);
+        if (!senzaSpazi(v[Campo::causale2]).isEmpty())
+            causale += QStringLiteral(" / ") + senzaSpazi(v[Campo::causale2]);
+        cella(m_tabella, r, 7, causale);
+        cella(m_tabella, r, 8, v[Campo::conto]);
+    }
+    m_tabella->resizeColumnsToContents();
+
+    // Every column of the sheet, with what it is taken for. The table deletes the old boxes
+    // later: until then they are nobody's.
+    for (QComboBox* vecchia : m_colonne->findChildren<QComboBox*>()) {
+        vecchia->disconnect(this);
+        vecchia->setObjectName(QString());
+    }
+    m_colonne->setRowCount(int(m_piano.intestazioni.size()));
+    for (int r = 0; r < int(m_piano.intestazioni.size()); ++r) {
+        const QString nome = m_piano.intestazioni[r].isEmpty()
+                                 ? QStringLiteral("(colonna %1, senza nome)").arg(r + 1)
+                                 : m_piano.intestazioni[r];
+        cella(m_colonne, r, 0, nome);
+        auto* uso = new QComboBox(m_colonne);
+        uso->setObjectName(QStringLiteral("uso%1").arg(r + 1));
+        uso->setAccessibleName(QStringLiteral("Uso della colonna %1").arg(nome));
+        uso->addItem(NON_USATA);
+        for (Campo c : campiFoglio())
+            uso->addItem(nomeCampoFoglio(c), int(c));
+        const std::optional<Campo> c = m_piano.colonne.value(r);
+        uso->setCurrentIndex(c ? int(campiFoglio().indexOf(*c)) + 1 : 0);
+        connect(uso, &QComboBox::currentIndexChanged, this, &FinestraFoglio::cambiaColonna);
+        m_colonne->setCellWidget(r, 1, uso);
+    }
+    m_colonne->resizeColumnsToContents();
+    m_colonne->horizontalHeader()->setStretchLastSection(true);
+
+    m_rifiutate->setRowCount(int(m_piano.rifiutate.size()));
+    for (int r = 0; r < int(m_piano.rifiutate.size()); ++r) {
+        cella(m_rifiutate, r, 0, QString::number(m_piano.rifiutate[r].linea), true);
+        cella(m_rifiutate, r, 1, m_piano.rifiutate[r].motivo);
+    }
+    m_rifiutate->resizeColumnToContents(0);
+    m_rifiutate->horizontalHeader()->setStretchLastSection(true);
+    m_schede->setTabText(
+        2, m_piano.rifiutate.isEmpty()
+               ? QStringLiteral("&Righe rifiutate: nessuna")
+               : QStringLiteral("&Righe rifiutate (%1)").arg(m_piano.rifiutate.size()));
+    m_riempiendo = false;
+    aggiornaRiepilogo();
+}
+
+std::vector<Versamento> FinestraFoglio::scelti() const {
+    std::vector<Versamento> v;
+    if (!m_piano.bloccante.isEmpty())
+        return v;
+    for (int r = 0; r < int(m_piano.bollettini.size()); ++r)
+        if (m_tabella->item(r, 0)->checkState() == Qt::Checked)
+            v.push_back(m_piano.bollettini[std::size_t(r)].versamento);
+    return v;
+}
+
+void FinestraFoglio::aggiornaRiepilogo() {
+    const std::vector<Versamento> pagine = scelti();
+    qint64 totale = 0;
+    for (const Versamento& v : pagine)
+        totale += centesimiDi(v);
+    QStringList frasi;
+    QString inizio = QStringLiteral("%1").arg(QFileInfo(m_nomeFile).fileName());
+    if (!m_piano.foglio.isEmpty())
+        inizio += QStringLiteral(", foglio «%1»").arg(m_piano.foglio);
+    frasi << QStringLiteral("%1: %2, totale %3.")
+                 .arg(inizio, bollettini(qsizetype(pagine.size())), euro(totale));
+    const qsizetype tolti = qsizetype(m_piano.bollettini.size()) - qsizetype(pagine.size());
+    if (m_piano.bloccante.isEmpty() && tolti > 0)
+        frasi << righe(tolti, QStringLiteral("1 riga tolta a mano."),
+                       QStringLiteral("%1 righe tolte a mano."));
+    frasi << QStringLiteral("Righe rifiutate: %1.").arg(m_piano.rifiutate.size());
+    if (!m_piano.totali.isEmpty()) {
+        QStringList linee;
+        for (int l : m_piano.totali)
+            linee << QString::number(l);
+        frasi << (m_piano.totali.size() == 1
+                      ? QStringLiteral("Riga %1 dei totali non stampata.").arg(linee.front())
+                      : QStringLiteral("Righe %1 dei totali non stampate.")
+                            .arg(linee.join(QStringLiteral(", "))));
+    }
+    if (m_piano.nascoste > 0)
+        frasi << righe(m_piano.nascoste, QStringLiteral("1 riga nascosta non stampata."),
+                       QStringLiteral("%1 righe nascoste non stampate."));
+    if (m_piano.fuoriFiltro > 0)
+        frasi << righe(m_piano.fuoriFiltro,
+                       QStringLiteral("1 riga sotto l'intervallo del filtro non stampata."),
+                       QStringLiteral("%1 righe sotto l'intervallo del filtro non stampate."));
+    if (const QString s = righeSaltate(m_piano.lineaIntestazione); !s.isEmpty())
+        frasi << s;
+    impostaRiepilogo(frasi.join(u' '));
+    for (QPushButton* b : std::as_const(m_comandi))
+        b->setEnabled(!pagine.empty());
+}
+
+void FinestraFoglio::impostaRiepilogo(const QString& testo) {
+    m_riepilogo->setText(testo);
+    // A screen reader reads the summary by its name: the name is the text itself.
+    m_riepilogo->setAccessibleName(testo);
+}
+
+void FinestraFoglio::cambiaColonna() {
+    if (m_riempiendo)
+        return;
+    SceltaFoglio s{m_piano.foglio, {}};
+    QStringList ricordate;
+    auto* cambiata = qobject_cast<QComboBox*>(sender());
+    for (int r = 0; r < m_colonne->rowCount(); ++r) {
+        auto* uso = qobject_cast<QComboBox*>(m_colonne->cellWidget(r, 1));
+        std::optional<Campo> c;
+        if (uso && uso->currentIndex() > 0)
+            c = static_cast<Campo>(uso->currentData().toInt());
+        s.colonne << c;
+    }
+    // A field is taken from one column: the one just chosen; the other becomes unused.
+    const int scelta = cambiata ? m_colonne->indexAt(cambiata->pos()).row() : -1;
+    if (scelta >= 0 && s.colonne[scelta])
+        for (int r = 0; r < s.colonne.size(); ++r)
+            if (r != scelta && s.colonne[r] == s.colonne[scelta])
+                s.colonne[r].reset();
+    for (const std::optional<Campo>& c : std::as_const(s.colonne))
+        ricordate << (c ? nomeCampoFoglio(*c) : NON_USATA);
+    impostazioni().setValue(chiaveColonne(m_piano.intestazioni), ricordate);
+    // Made again once the combo box that changed has finished: the new plan replaces it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, s] {
+            ripianifica(s);
+            m_schede->setCurrentIndex(1);
+        },
+        Qt::QueuedConnection);
+}
+
+void FinestraFoglio::copiaRifiutate() {
+    // The rows selected, or all of them: line and reason, tab between, as a sheet pastes them.
+    QList<int> quali;
+    for (const QModelIndex& i : m_rifiutate->selectionModel()->selectedRows())
+        quali << i.row();
+    if (quali.isEmpty())
+        for (int r = 0; r < int(m_piano.rifiutate.size()); ++r)
+            quali << r;
+    std::sort(quali.begin(), quali.end());
+    QString testo = QStringLiteral("Riga\tMotivo\n");
+    for (int r : std::as_const(quali))
+        testo += QStringLiteral("%1\t%2\n")
+                     .arg(m_piano.rifiutate[r].linea)
+                     .arg(m_piano.rifiutate[r].motivo);
+    QGuiApplication::clipboard()->setText(testo);
 }
 
 Ricevute FinestraFoglio::ricevute() const {
-    return dueRicevute->isChecked() ? Ricevute::due : Ricevute::una;
+    return m_dueRicevute->isChecked() ? Ricevute::due : Ricevute::una;
 }
 
 void FinestraFoglio::anteprima() {
-    std::vector<Versamento> prime;
-    for (const BollettinoDaRiga& b : m_piano.bollettini) {
-        if (prime.size() >= std::size_t(PAGINE_ANTEPRIMA))
-            break;
-        prime.push_back(b.versamento);
-    }
+    std::vector<Versamento> prime = scelti();
+    if (prime.size() > std::size_t(PAGINE_ANTEPRIMA))
+        prime.resize(std::size_t(PAGINE_ANTEPRIMA));
     if (prime.empty())
         return;
     AmbienteStampa a{m_scelta.stampante(), m_dialoghi, this, [this] { return m_scelta.imposta(); },
@@ -241,7 +535,7 @@ void FinestraFoglio::anteprima() {
 
 void FinestraFoglio::stampa() {
     const Impaginazione& imp = impaginazione(ricevute());
-    const std::vector<Versamento> pagine = m_piano.versamenti();
+    const std::vector<Versamento> pagine = scelti();
     if (pagine.empty())
         return;
     if (!m_scelta.impostaPerStampare(NESSUNO_STAMPATO) || !m_scelta.pronta(imp, NESSUNO_STAMPATO))
@@ -256,14 +550,14 @@ void FinestraFoglio::stampa() {
     avvisaErrore(m_dialoghi, esito, QStringLiteral("Nessun bollettino è stato stampato."));
     if (esito.tipo == EsitoStampa::stampato) {
         const QString quanti = m_scelta.inviati(int(pagine.size()));
-        riepilogo->setText(quanti);
+        impostaRiepilogo(quanti);
         m_scelta.stampato(quanti);
     }
 }
 
 void FinestraFoglio::salvaPdf() {
     const Impaginazione& imp = impaginazione(ricevute());
-    const std::vector<Versamento> pagine = m_piano.versamenti();
+    const std::vector<Versamento> pagine = scelti();
     if (pagine.empty())
         return;
     const QFileInfo foglio(m_nomeFile);
@@ -283,14 +577,14 @@ void FinestraFoglio::salvaPdf() {
         });
     avvisaErrore(m_dialoghi, esito, QStringLiteral("Il file PDF non è stato scritto."));
     if (esito.tipo == EsitoStampa::stampato)
-        riepilogo->setText(
+        impostaRiepilogo(
             QStringLiteral("%1 salvati nel file \"%2\".")
                 .arg(bollettini(qsizetype(pagine.size())), QDir::toNativeSeparators(file)));
 }
 
 void FinestraFoglio::pdfPerRiga() {
     const Impaginazione& imp = impaginazione(ricevute());
-    const std::vector<Versamento> pagine = m_piano.versamenti();
+    const std::vector<Versamento> pagine = scelti();
     if (pagine.empty())
         return;
     const QString cartella = m_dialoghi.nomeCartella(
@@ -327,11 +621,11 @@ void FinestraFoglio::pdfPerRiga() {
         });
     avvisaErrore(m_dialoghi, esito, QStringLiteral("Nessun file PDF è stato scritto."));
     if (esito.tipo == EsitoStampa::stampato)
-        riepilogo->setText(QStringLiteral("%1 scritti nella cartella \"%2\".")
-                               .arg(scritti.size() == 1
-                                        ? QStringLiteral("1 file PDF")
-                                        : QStringLiteral("%1 file PDF").arg(scritti.size()),
-                                    QDir::toNativeSeparators(cartella)));
+        impostaRiepilogo(QStringLiteral("%1 scritti nella cartella \"%2\".")
+                             .arg(scritti.size() == 1
+                                      ? QStringLiteral("1 file PDF")
+                                      : QStringLiteral("%1 file PDF").arg(scritti.size()),
+                                  QDir::toNativeSeparators(cartella)));
 }
 
 EsitoStampa scriviPdfPerRiga(QPrinter& stampante, const Impaginazione& imp,

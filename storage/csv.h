@@ -33,11 +33,6 @@ struct RigaCsv {
     int linea = 0; // line of the file where the row begins, from 1
     QStringList campi;
     QString errore; // why the row could not be read; empty for a good row
-    // A workbook's row: true for each field whose cell holds a number (empty for CSV, whose
-    // cells are all text).
-    QList<bool> numeri;
-
-    bool numero(qsizetype campo) const { return campo < numeri.size() && numeri[campo]; }
 };
 
 // The longest value a row keeps whole: far beyond any field of the archives. A longer one is

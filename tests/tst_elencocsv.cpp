@@ -273,12 +273,13 @@ private slots:
                                << "Il file è vuoto.";
         QTest::newRow("senza la colonna del cognome")
             << int(Archivio::esecutori) << QByteArray("nome;cap\nMario;00100\n")
-            << "Nella prima riga del file manca la colonna \"cognome\". La prima riga deve dare "
+            << "Nell'intestazione del file manca la colonna \"cognome\". Una delle prime righe "
+               "deve dare "
                "i nomi delle colonne: cognome, nome, indirizzo, cap, località.";
         QTest::newRow("causali senza intestazione")
             << int(Archivio::causali) << QByteArray("Tassa rifiuti;anno 2024\n")
-            << "Nella prima riga del file manca la colonna \"causale1\". La prima riga deve "
-               "dare i nomi delle colonne: causale1, causale2.";
+            << "Nell'intestazione del file manca la colonna \"causale1\". Una delle prime righe "
+               "deve dare i nomi delle colonne: causale1, causale2.";
     }
     void fileRifiutatiInteri() {
         QFETCH(int, archivio);

@@ -141,9 +141,9 @@ private slots:
             << QByteArray("causale1\nGas\n") << false << QStringList{} << true;
         QTest::newRow("file senza intestazione")
             << QByteArray("Gas;2024\n") << false
-            << QStringList{"L'elenco non è stato importato.\n\nNella prima riga del file manca "
-                           "la colonna \"causale1\". La prima riga deve dare i nomi delle "
-                           "colonne: causale1, causale2."}
+            << QStringList{"L'elenco non è stato importato.\n\nNell'intestazione del file "
+                           "manca la colonna \"causale1\". Una delle prime righe deve dare i "
+                           "nomi delle colonne: causale1, causale2."}
             << false;
         QTest::newRow("oltre il limite")
             << QByteArray("causale1\nAcqua\nGas\nLuce\nTelefono\n") << false

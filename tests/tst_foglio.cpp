@@ -14,9 +14,13 @@
 #include "storage/foglio.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -139,6 +143,194 @@ class TstFoglio : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Remembered choices go to a folder of the test's own, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
+    void init() { QSettings(QStringLiteral("tarvessi"), QStringLiteral("tarvessi")).clear(); }
+
+    // Workbooks as LibreOffice saves them (tests/fixtures/foglio/crea_cartelle.py): the sheet
+    // read, the slips a user expects, the rows left out and said.
+    void cartelleLibreOffice_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("foglio");
+        QTest::addColumn<QStringList>("fogli");
+        QTest::addColumn<QStringList>("bollettini"); // line|payer|amount|reasons
+        QTest::addColumn<QList<int>>("rifiutate");
+        QTest::addColumn<QList<int>>("totali");
+        QTest::addColumn<int>("nascoste");
+        QTest::addColumn<int>("fuoriFiltro");
+        QTest::addColumn<int>("intestazione");
+        const QStringList rate = {"4|Rossi Mario|35,50|Rata condominiale / 31/03/2024",
+                                  "5|Bianchi Anna|33,33|Rata condominiale / 31/03/2024",
+                                  "6|Esposito Niccolò|35,50|Rata condominiale / 30/06/2024"};
+        const QStringList condominio = {"2|Rossi Mario|120,00|Rata 1/2024",
+                                        "4|Verdi Ugo|95,50|Rata 1/2024",
+                                        "5|Neri Luca|110,00|Rata 2/2024"};
+        const QStringList marzo = {"2|Rossi Mario|123,00|Rata di marzo 2026",
+                                   "3|Bianchi Anna|83,00|Rata di marzo 2026",
+                                   "4|Verdi Ugo|98,50|Rata di marzo 2026"};
+        for (const char* e : {"xlsx", "ods"}) {
+            const QString x = QString::fromLatin1(e);
+            QTest::addRow("anni %s", e)
+                << "anni." + x << "2026" << QStringList{"2026"}
+                << QStringList{"2|Rossi Mario|35,00|Quota 2026", "3|Bianchi Anna|50,00|Quota 2026"}
+                << QList<int>{} << QList<int>{} << 0 << 0 << 1;
+            QTest::addRow("mesi %s", e)
+                << "mesi." + x << "Marzo" << QStringList{"Gennaio", "Febbraio", "Marzo", "Aprile"}
+                << marzo << QList<int>{} << QList<int>{5} << 0 << 0 << 1;
+            QTest::addRow("quote %s", e)
+                << "quote." + x << "Rate" << QStringList{"Rate"} << rate
+                << QList<int>{7, 8, 9, 10, 11} << QList<int>{12} << 0 << 0 << 3;
+            QTest::addRow("condominio %s", e)
+                << "condominio." + x << "Condominio" << QStringList{"Condominio"} << condominio
+                << QList<int>{} << QList<int>{} << 3 << 1 << 1;
+        }
+        // The CSV LibreOffice saves of the same sheet by default: the same slips.
+        QTest::newRow("quote csv") << "quote.csv" << QString() << QStringList{} << rate
+                                   << QList<int>{7, 8, 9, 10, 11} << QList<int>{12} << 0 << 0 << 3;
+    }
+    void cartelleLibreOffice() {
+        QFETCH(QString, file);
+        QFETCH(QString, foglio);
+        QFETCH(QStringList, fogli);
+        QFETCH(QStringList, bollettini);
+        QFETCH(QList<int>, rifiutate);
+        QFETCH(QList<int>, totali);
+        QFETCH(int, nascoste);
+        QFETCH(int, fuoriFiltro);
+        QFETCH(int, intestazione);
+        PianoFoglio piano;
+        const Esito e = preparaFoglio(leggi(fixture(file)), file, modulo(), piano);
+        QVERIFY2(e, qPrintable(e.motivo));
+        QCOMPARE(piano.foglio, foglio);
+        QCOMPARE(piano.fogli, fogli);
+        QVERIFY2(piano.bloccante.isEmpty(), qPrintable(piano.bloccante));
+        QStringList visti;
+        for (const BollettinoDaRiga& b : piano.bollettini) {
+            const Versamento& v = b.versamento;
+            QString causale = v[Campo::causale1];
+            if (!v[Campo::causale2].isEmpty())
+                causale += " / " + v[Campo::causale2];
+            visti << QStringLiteral("%1|%2|%3|%4")
+                         .arg(b.linea)
+                         .arg(nominativo(v), v[Campo::importo], causale);
+        }
+        QCOMPARE(visti, bollettini);
+        QList<int> linee;
+        for (const RigaScartata& r : piano.rifiutate)
+            linee << r.linea;
+        QCOMPARE(linee, rifiutate);
+        QCOMPARE(piano.totali, totali);
+        QCOMPARE(piano.nascoste, nascoste);
+        QCOMPARE(piano.fuoriFiltro, fuoriFiltro);
+        QCOMPARE(piano.lineaIntestazione, intestazione);
+        for (const BollettinoDaRiga& b : piano.bollettini) {
+            const Versamento& v = b.versamento;
+            // The payer never from the form; a CAP that lost its zeros gets them back.
+            QVERIFY(v[Campo::cognome] != "MODULO");
+            if (file.startsWith("quote") && b.linea < 6)
+                QCOMPARE(v[Campo::cap], "00184");
+            if (file.startsWith("quote"))
+                QCOMPARE(v[Campo::localita], b.linea == 6 ? "Napoli" : "Roma");
+            // The account as the sheet shows it, its holder from the sheet too.
+            if (file.startsWith("condominio")) {
+                QCOMPARE(v[Campo::conto], "001234567890");
+                QCOMPARE(v[Campo::intestato1], "CONDOMINIO VIA ROMA 12");
+                QCOMPARE(v[Campo::intestato2], QString()); // not the form's
+            } else {
+                QCOMPARE(v[Campo::conto], "001234567890");
+                QCOMPARE(v[Campo::intestato1], "CIRCOLO CULTURALE IL PONTE");
+            }
+        }
+        // Each refused amount with its own reason.
+        if (file.startsWith("quote")) {
+            const QStringList motivi = {"è zero", "è una percentuale", "errore nella formula",
+                                        "arrotondarlo al centesimo", "è negativo"};
+            for (int i = 0; i < motivi.size(); ++i)
+                QVERIFY2(piano.rifiutate[i].motivo.contains(motivi[i]),
+                         qPrintable(piano.rifiutate[i].motivo));
+        }
+    }
+
+    // "Nuovo bollettino", then a sheet with no account: nothing can print, and the window says
+    // that the account and its holder are missing.
+    void senzaContoNeIntestatario() {
+        Programma p;
+        azioneMenu(*p.w, "mnufnuovo")->trigger();
+        p.d.fileDaAprire = {fixture("quote.ods")};
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            vista = true;
+            const QString avviso = f->findChild<QLabel*>("avviso")->text();
+            QVERIFY2(avviso.contains("mancano il numero di conto e il suo intestatario"),
+                     qPrintable(avviso));
+            for (const char* b :
+                 {"bottoneAnteprima", "bottoneStampa", "bottonePdf", "bottonePdfPerRiga"})
+                QVERIFY(!f->findChild<QPushButton*>(b)->isEnabled());
+            QVERIFY(f->findChild<QLabel*>("riepilogo")->text().contains(": 0 bollettini"));
+            f->reject();
+        });
+        azioneMenu(*p.w, "mnuffoglio")->trigger();
+        QVERIFY(vista);
+        QCOMPARE(p.d.messaggi.size(), 0);
+    }
+
+    // The window on a workbook of month tabs: the selected month first, named in the title and
+    // the summary; another month chosen; a column made "non usata" says what is missing, and
+    // the choice comes back for a sheet with the same header. The open dialog starts in the
+    // documents, then in the folder of the last sheet, never in the data folder.
+    void sceltaFoglioEColonne() {
+        Programma p;
+        const QString mesi = fixture("mesi.xlsx");
+        p.d.fileDaAprire = {mesi, mesi};
+        int volta = 0;
+        const auto guarda = [&] {
+            auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            ++volta;
+            auto* fogli = f->findChild<QComboBox*>("foglio");
+            auto* riepilogo = f->findChild<QLabel*>("riepilogo");
+            auto* tabella = f->findChild<QTableWidget*>("bollettini");
+            auto* avviso = f->findChild<QLabel*>("avviso");
+            QVERIFY(fogli && fogli->isVisibleTo(f));
+            if (volta == 1) {
+                QCOMPARE(fogli->currentText(), "Marzo");
+                QCOMPARE(f->windowTitle(), "Bollettini da mesi.xlsx, foglio «Marzo»");
+                QVERIFY2(riepilogo->text().startsWith("mesi.xlsx, foglio «Marzo»: 3 bollettini, "
+                                                      "totale 304,50 €."),
+                         qPrintable(riepilogo->text()));
+                QVERIFY(riepilogo->text().contains("Riga 5 dei totali non stampata."));
+                fogli->setCurrentText("Gennaio");
+                QCOMPARE(tabella->item(0, 7)->text(), "Rata di gennaio 2026");
+                QCOMPARE(tabella->item(0, 5)->text(), "121,00");
+                // "Importo" made unused: said once, nothing to print.
+                auto* importo = f->findChild<QComboBox*>("uso3");
+                QCOMPARE(importo->currentText(), "importo");
+                importo->setCurrentIndex(0);
+                QTRY_VERIFY2(avviso->text().contains("nessuna colonna del foglio dà l'importo"),
+                             qPrintable(avviso->text()));
+                QVERIFY(!f->findChild<QPushButton*>("bottoneStampa")->isEnabled());
+                QCOMPARE(tabella->rowCount(), 0);
+            } else {
+                // Same header: the unused column is remembered.
+                QCOMPARE(f->findChild<QComboBox*>("uso3")->currentText(), "non usata");
+                QVERIFY(avviso->isVisibleTo(f));
+            }
+            f->reject();
+        };
+        QTimer::singleShot(0, guarda);
+        azioneMenu(*p.w, "mnuffoglio")->trigger();
+        QTimer::singleShot(0, guarda);
+        azioneMenu(*p.w, "mnuffoglio")->trigger();
+        QCOMPARE(volta, 2);
+        QCOMPARE(p.d.cartelle.size(), 2);
+        QVERIFY(p.d.cartelle[0] != QDir::currentPath());
+        QCOMPARE(p.d.cartelle[1], QFileInfo(mesi).absolutePath());
+    }
+
     // The members' sheet saved by a spreadsheet program as .xlsx and .ods, and the CSV it was
     // made from: the same slips, the same refused rows.
     void stessiBollettini_data() {
@@ -177,8 +369,11 @@ private slots:
 
         // Refused with their lines: three decimals, a letter Windows-1252 lacks, nine figures.
         QCOMPARE(piano.rifiutate.size(), 3);
+        // 12.345: text in the CSV (the thousands' advice), a number of no format in the
+        // workbooks (round it to the cent).
         QCOMPARE(piano.rifiutate[0].linea, 6);
-        QVERIFY2(piano.rifiutate[0].motivo.contains(MOTIVO_TRE_DECIMALI),
+        QVERIFY2(piano.rifiutate[0].motivo.contains(
+                     file == "soci.csv" ? MOTIVO_TRE_DECIMALI : "arrotondarlo al centesimo"),
                  qPrintable(piano.rifiutate[0].motivo));
         QCOMPARE(piano.rifiutate[1].linea, 7);
         QVERIFY2(piano.rifiutate[1].motivo.startsWith("nome: «Łukasz» contiene «Ł»"),
@@ -227,8 +422,6 @@ private slots:
                                         << "importo: «1.234,50»: " + MOTIVO_DUE_SEPARATORI;
         QTest::newRow("nove cifre") << QByteArray("Rossi;Mario;00100;123456789;;")
                                     << "importo: «123456789» ha più di 8 cifre prima dei centesimi";
-        QTest::newRow("euro") << QByteArray("Rossi;Mario;00100;10 €;;")
-                              << "importo: «10 €» contiene « », che nel modulo non si può scrivere";
         QTest::newRow("senza importo") << QByteArray("Rossi;Mario;00100;;;") << "manca l'importo";
         QTest::newRow("solo centesimi") << QByteArray("Rossi;Mario;00100;,50;;")
                                         << "importo: «,50» non ha cifre prima dei centesimi";
@@ -256,9 +449,14 @@ private slots:
     void celleNonAmmesse() {
         QFETCH(QByteArray, riga);
         QFETCH(QString, motivo);
-        const QByteArray foglio = "Cognome;Nome;CAP;Importo;Conto;Causale\n"
-                                  "Bianchi;Anna;20121;35,5;;Quota\n" +
-                                  riga + "\nVerdi;Ugo;00100;7;;\n";
+        // The account is a column of the sheet: a row with none gets the one of the others.
+        QList<QByteArray> celle = riga.split(';');
+        if (celle[4].isEmpty())
+            celle[4] = "001234567890";
+        const QByteArray foglio = "Cognome;Nome;CAP;Importo;Conto;Causale;Intestato\n"
+                                  "Bianchi;Anna;20121;35,5;001234567890;Quota;CIRCOLO\n" +
+                                  celle.join(';') +
+                                  ";CIRCOLO\nVerdi;Ugo;00100;7;001234567890;;CIRCOLO\n";
         PianoFoglio piano;
         QVERIFY(preparaFoglio(foglio, "soci.csv", modulo(), piano));
         QCOMPARE(piano.rifiutate.size(), 1);
@@ -284,16 +482,20 @@ private slots:
             "<c r=\"D4\"><v>1234</v></c><c r=\"F4\" t=\"str\"><f>A4</f><v>Rossi</v></c>"
             "<c r=\"G4\" t=\"b\"><v>1</v></c><c r=\"H4\"><v>1.5E-2</v></c></row>"
             "<row r=\"5\"><c r=\"B5\"/></row>"; // blank: left out
-        TabellaCsv t;
+        Cartella t;
         const Esito e = leggiCartella(xlsx(righe, stringhe), t);
         QVERIFY2(e, qPrintable(e.motivo));
+        QCOMPARE(t.fogli, QStringList{"Soci"});
         QCOMPARE(t.righe.size(), 2);
         QCOMPARE(t.righe[0].campi, QStringList({"cognome", "", "importo", "cap"}));
         QCOMPARE(t.righe[1].linea, 4);
+        // Numbers with no format as a cell shows them, in the Italian way.
         QCOMPARE(t.righe[1].campi,
-                 QStringList({"Rossi ", "", "35.5", "1234", "", "Rossi", "VERO", "0.015"}));
-        QCOMPARE(t.righe[1].numeri,
-                 QList<bool>({false, false, true, true, false, false, false, true}));
+                 QStringList({"Rossi ", "", "35,5", "1234", "", "Rossi", "VERO", "0,015"}));
+        const TipoCella s = TipoCella::testo;
+        const TipoCella n = TipoCella::numero;
+        QCOMPARE(t.righe[1].tipi, QList<TipoCella>({s, s, n, n, s, s, s, n}));
+        QCOMPARE(t.righe[1].valore(2), 35.5);
 
         PianoFoglio piano;
         QVERIFY(preparaFoglio(xlsx(righe, stringhe), "x.xlsx", modulo(), piano));
@@ -305,41 +507,93 @@ private slots:
         QCOMPARE(v[Campo::cognome], "Rossi");
     }
 
-    // The numbers of a workbook for each kind of field.
-    void valoriDaNumero_data() {
-        QTest::addColumn<int>("campo");
-        QTest::addColumn<QString>("numero");
-        QTest::addColumn<QString>("valore");
-        QTest::addColumn<bool>("rifiutato");
-        QTest::newRow("cap") << int(Campo::cap) << "184"
-                             << "00184" << false;
-        QTest::newRow("cap intero") << int(Campo::cap) << "20121"
-                                    << "20121" << false;
-        QTest::newRow("cap decimale") << int(Campo::cap) << "184.5"
-                                      << "184,5" << false;
-        QTest::newRow("importo intero") << int(Campo::importo) << "35"
-                                        << "35,00" << false;
-        QTest::newRow("importo decimi") << int(Campo::importo) << "35.5"
-                                        << "35,50" << false;
-        QTest::newRow("importo binario") << int(Campo::importo) << "0.1"
-                                         << "0,10" << false;
-        QTest::newRow("importo tre decimali") << int(Campo::importo) << "12.345"
-                                              << "12,345" << true;
-        QTest::newRow("importo negativo") << int(Campo::importo) << "-3"
-                                          << "-3,00" << false;
-        QTest::newRow("conto") << int(Campo::conto) << "1234567890"
-                               << "1234567890" << false;
-        QTest::newRow("causale") << int(Campo::causale1) << "2027"
-                                 << "2027" << false;
+    // An amount cell of any kind: a number by its value, or by the cents its format shows;
+    // a text with its euro sign; what is no amount in euro, refused with its own reason.
+    void importi_data() {
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("motivo");
+        const int n = int(TipoCella::numero);
+        const int t = int(TipoCella::testo);
+        const QString arrotonda =
+            "arrotondarlo al centesimo nel foglio (per esempio con ARROTONDA)";
+        QTest::newRow("intero") << "35" << n << 35.0 << "35,00" << QString();
+        QTest::newRow("decimi binari") << "0,1" << n << 0.1 << "0,10" << QString();
+        QTest::newRow("=100/3 in euro") << "€ 33,33" << n << 100.0 / 3 << "33,33" << QString();
+        QTest::newRow("=100/3 senza formato")
+            << "33,3333333333333" << n << 100.0 / 3 << QString() << arrotonda;
+        QTest::newRow("=100/3 un decimale") << "33,3" << n << 100.0 / 3 << QString() << arrotonda;
+        QTest::newRow("zero") << "€ 0,00" << n << 0.0 << QString() << "è zero";
+        QTest::newRow("negativo") << "-€ 10,00" << n << -10.0 << QString() << "è negativo";
+        QTest::newRow("percentuale")
+            << "15%" << int(TipoCella::percentuale) << 0.15 << QString() << "è una percentuale";
+        QTest::newRow("data") << "31/03/2024" << int(TipoCella::data) << 45382.0 << QString()
+                              << "è una data";
+        QTest::newRow("errore") << "#DIV/0!" << int(TipoCella::errore) << 0.0 << QString()
+                                << "è un errore nella formula";
+        QTest::newRow("testo euro prima") << "€ 35,50" << t << 0.0 << "35,50" << QString();
+        QTest::newRow("testo euro dopo") << "35,50 €" << t << 0.0 << "35,50" << QString();
+        QTest::newRow("testo EUR") << "EUR 35,50" << t << 0.0 << "35,50" << QString();
+        QTest::newRow("testo spazio fisso") << "35,50\u00a0€" << t << 0.0 << "35,50" << QString();
+        QTest::newRow("testo zero") << "0,00" << t << 0.0 << QString() << "è zero";
+        QTest::newRow("testo negativo") << "-5" << t << 0.0 << QString() << "è negativo";
+        QTest::newRow("testo percentuale")
+            << "15 %" << t << 0.0 << QString() << "è una percentuale";
+        QTest::newRow("testo errore")
+            << "#VALORE!" << t << 0.0 << QString() << "è un errore nella formula";
+        QTest::newRow("testo quota") << "33,3333" << t << 0.0 << QString() << arrotonda;
+        QTest::newRow("testo migliaia")
+            << "1.234,50" << t << 0.0 << QString() << MOTIVO_DUE_SEPARATORI;
     }
-    void valoriDaNumero() {
+    void importi() {
+        QFETCH(QString, mostrato);
+        QFETCH(int, tipo);
+        QFETCH(double, valore);
+        QFETCH(QString, importo);
+        QFETCH(QString, motivo);
+        RigaFoglio riga;
+        riga.campi = {mostrato};
+        if (tipo != int(TipoCella::testo)) {
+            riga.tipi = {TipoCella(tipo)};
+            riga.valori = {valore};
+        }
+        QString perche;
+        QCOMPARE(importoDaCella(riga, 0, perche), importo);
+        if (motivo.isEmpty())
+            QCOMPARE(perche, QString());
+        else
+            QVERIFY2(perche.contains(motivo), qPrintable(perche));
+    }
+
+    // Postal codes get their zeros in every kind of cell; an account is taken as shown.
+    void valoriDaCella_data() {
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("cap numero") << int(Campo::cap) << "184"
+                                    << "00184";
+        QTest::newRow("cap una cifra") << int(Campo::cap) << "7"
+                                       << "00007";
+        QTest::newRow("cap intero") << int(Campo::cap) << "20121"
+                                    << "20121";
+        QTest::newRow("cap con lettera") << int(Campo::cap) << "18A"
+                                         << "18A";
+        QTest::newRow("conto col formato") << int(Campo::conto) << "001234567890"
+                                           << "001234567890";
+        QTest::newRow("conto corto") << int(Campo::conto) << "1234567890"
+                                     << "1234567890";
+        QTest::newRow("causale data") << int(Campo::causale2) << " 31/03/2024 "
+                                      << "31/03/2024";
+    }
+    void valoriDaCella() {
         QFETCH(int, campo);
-        QFETCH(QString, numero);
+        QFETCH(QString, mostrato);
         QFETCH(QString, valore);
-        QFETCH(bool, rifiutato);
-        QString motivo;
-        QCOMPARE(valoreDaNumero(Campo(campo), numero, &motivo), valore);
-        QCOMPARE(!motivo.isEmpty(), rifiutato);
+        RigaFoglio riga;
+        riga.campi = {mostrato};
+        QCOMPARE(valoreDaCella(Campo(campo), riga, 0), valore);
     }
 
     // OpenDocument: repeated cells and rows (a million blank rows is not a million rows),
@@ -361,15 +615,18 @@ private slots:
             "<table:table-row><table:table-cell office:value-type=\"string\">"
             "<office:annotation><text:p>un commento</text:p></office:annotation><text:p>a</text:p>"
             "<text:p>b</text:p></table:table-cell></table:table-row>";
-        TabellaCsv t;
+        Cartella t;
         const Esito e = leggiCartella(ods(righe), t);
         QVERIFY2(e, qPrintable(e.motivo));
+        QCOMPARE(t.fogli, QStringList({"Soci", "Altro"}));
+        QCOMPARE(t.foglio, "Soci");
         QCOMPARE(t.righe.size(), 5);
         QCOMPARE(t.righe[0].campi, QStringList({"Cognome", "", "", "Importo"}));
         for (int i = 1; i <= 3; ++i) {
             QCOMPARE(t.righe[i].linea, i + 1);
-            QCOMPARE(t.righe[i].campi, QStringList({"De  Luca", "", "", "12.5"}));
-            QCOMPARE(t.righe[i].numero(3), true);
+            QCOMPARE(t.righe[i].campi, QStringList({"De  Luca", "", "", "12,50 €"}));
+            QCOMPARE(t.righe[i].tipo(3), TipoCella::numero);
+            QCOMPARE(t.righe[i].valore(3), 12.5);
         }
         QCOMPARE(t.righe[4].linea, 1048575);
         QCOMPARE(t.righe[4].campi, QStringList({"a\nb"}));
@@ -428,7 +685,7 @@ private slots:
         QByteArray righe = "<row><c t=\"inlineStr\"><is><t>cognome</t></is></c></row>";
         for (int i = 0; i < MAX_RIGHE_FOGLIO; ++i)
             righe += "<row><c><v>1</v></c></row>";
-        TabellaCsv t;
+        Cartella t;
         const Esito e = leggiCartella(xlsx(righe), t);
         QVERIFY(!e);
         QVERIFY2(e.motivo.startsWith("Il foglio è troppo grande"), qPrintable(e.motivo));
@@ -758,47 +1015,78 @@ private slots:
             auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
             QVERIFY(f);
             vista = true;
-            QCOMPARE(f->riepilogo->text(), "6 bollettini, totale 201,00 €. Righe rifiutate: 3.");
-            QCOMPARE(f->tabella->rowCount(), 6);
-            QCOMPARE(f->tabella->item(2, 1)->text(), "Esposito Niccolò");
-            QCOMPARE(f->tabella->item(2, 2)->text(), "15,50");
-            QCOMPARE(f->tabella->item(2, 3)->text(), "quindici/50");
-            QCOMPARE(f->tabella->item(2, 4)->text(), "Quota associativa 2027 / Socio giovane");
-            QCOMPARE(f->rifiutate->rowCount(), 3);
-            QCOMPARE(f->rifiutate->item(1, 0)->text(), "7");
+            auto* riepilogo = f->findChild<QLabel*>("riepilogo");
+            auto* tabella = f->findChild<QTableWidget*>("bollettini");
+            auto* rifiutate = f->findChild<QTableWidget*>("rifiutate");
+            const auto bottone = [f](const char* nome) { return f->findChild<QPushButton*>(nome); };
+            QCOMPARE(riepilogo->text(), "soci.xlsx, foglio «soci.csv»: 6 bollettini, totale "
+                                        "201,00 €. Righe rifiutate: 3.");
+            QCOMPARE(riepilogo->accessibleName(), riepilogo->text());
+            QCOMPARE(tabella->rowCount(), 6);
+            QCOMPARE(tabella->item(2, 1)->text(), "Esposito Niccolò");
+            QCOMPARE(tabella->item(2, 3)->text(), "80134");
+            QCOMPARE(tabella->item(2, 4)->text(), "Napoli");
+            QCOMPARE(tabella->item(2, 5)->text(), "15,50");
+            QCOMPARE(tabella->item(2, 6)->text(), "quindici/50");
+            QCOMPARE(tabella->item(2, 7)->text(), "Quota associativa 2027 / Socio giovane");
+            QVERIFY(tabella->isColumnHidden(8)); // no account column in the sheet
+            // The account and the reasons from the slip on screen, said with their values; its
+            // payer never.
+            QCOMPARE(f->findChild<QLabel*>("dalModulo")->text(),
+                     "Dal bollettino sullo schermo: C/C 001234567890, intestato a COMUNE DI "
+                     "SAMONE - UFFICIO TRIBUTI UFFICIO ENTRATE.");
+            QVERIFY(!tabella->findItems("CARDINALI", Qt::MatchContains).size());
+            QCOMPARE(rifiutate->rowCount(), 3);
+            QCOMPARE(rifiutate->item(1, 0)->text(), "7");
             QVERIFY(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 600);
             QVERIFY(f->minimumSizeHint().height() <= 560);
 
+            // A row left out by hand: the count and the total follow, and it does not print.
+            tabella->item(1, 0)->setCheckState(Qt::Unchecked);
+            QVERIFY2(riepilogo->text().startsWith(
+                         "soci.xlsx, foglio «soci.csv»: 5 bollettini, totale 151,00 €. 1 riga "
+                         "tolta a mano."),
+                     qPrintable(riepilogo->text()));
+
+            // The refused rows, copied to be fixed in the sheet.
+            bottone("copiaRifiutate")->click();
+            const QStringList copiate = QGuiApplication::clipboard()->text().split('\n');
+            QCOMPARE(copiate.size(), 5);
+            QCOMPARE(copiate[0], "Riga\tMotivo");
+            QVERIFY2(copiate[2].startsWith("7\tnome: «Łukasz»"), qPrintable(copiate[2]));
+
             // The preview: the first pages of the batch, on the form chosen.
-            f->bottoneAnteprima->click();
+            bottone("bottoneAnteprima")->click();
             auto* anteprima = f->findChild<FinestraAnteprima*>();
             QVERIFY(anteprima);
-            QCOMPARE(anteprima->pagine(), 6);
+            QCOMPARE(anteprima->pagine(), 5);
             QCOMPARE(anteprima->esito().tipo, EsitoStampa::stampato);
             anteprima->close();
 
-            // One file, all the slips, on the two-receipt form.
-            f->dueRicevute->click();
+            // One file, the slips still checked, on the two-receipt form.
+            f->findChild<QRadioButton*>("dueRicevute")->click();
             p.d.fileDaSalvare = {unico};
-            f->bottonePdf->click();
+            bottone("bottonePdf")->click();
             QCOMPARE(p.d.nomiProposti.last(), QFileInfo(fixture("soci.pdf")).filePath());
-            QCOMPARE(paginePdf(unico), 6);
-            QVERIFY(testoPdf(unico, 6).contains("D'Angelo Chiara"));
+            QCOMPARE(paginePdf(unico), 5);
+            QVERIFY(testoPdf(unico, 5).contains("D'Angelo Chiara"));
+            tabella->item(1, 0)->setCheckState(Qt::Checked);
 
             // One per row into a folder that has one of them already: "No" writes nothing.
             QFile::copy(unico, uscita.filePath("Bianchi Anna.pdf"));
             p.d.cartelleScelte = {uscita.path(), uscita.path()};
             p.d.risposte = {false, true};
-            f->bottonePdfPerRiga->click();
+            bottone("bottonePdfPerRiga")->click();
             QCOMPARE(p.d.messaggi.size(), 1);
             QCOMPARE(p.d.messaggi[0].testo,
                      "Nella cartella c'è già il file \"Bianchi Anna.pdf\". Sostituirlo?");
             QCOMPARE(p.d.predefinite.last(), Dialoghi::Predefinita::no);
             QCOMPARE(QDir(uscita.path()).entryList(QDir::Files).size(), 2);
-            f->bottonePdfPerRiga->click();
+            bottone("bottonePdfPerRiga")->click();
             QCOMPARE(QDir(uscita.path()).entryList(QDir::Files).size(), 7);
             QCOMPARE(paginePdf(uscita.filePath("Bianchi Anna.pdf")), 1);
-            QVERIFY(f->riepilogo->text().startsWith("6 file PDF scritti nella cartella"));
+            QVERIFY(riepilogo->text().startsWith("6 file PDF scritti nella cartella"));
+            QCOMPARE(riepilogo->accessibleName(), riepilogo->text());
             f->reject();
         });
         azioneMenu(*p.w, "mnuffoglio")->trigger();
@@ -821,6 +1109,9 @@ private slots:
         QVERIFY(p.d.messaggi[0].testo.endsWith("\nNessun bollettino è stato preparato."));
         QVERIFY(!QApplication::activeModalWidget());
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_MAIN(TstFoglio)

@@ -174,7 +174,7 @@ int caso(const QString& nome, const QString& cartella) {
     qint64 quanti = 0;
     if (soloLettura) {
         // The workbook read into rows, before any row is checked.
-        TabellaCsv tabella;
+        Cartella tabella;
         if (!leggiCartella(file, tabella))
             return 2;
         quanti = qint64(tabella.righe.size()) - 1;

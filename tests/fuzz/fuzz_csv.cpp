@@ -61,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         verifica(piano.esistenti.isEmpty());
         for (const QByteArray& record : piano.nuovi)
             verifica(record.size() == lunghezza);
-        verifica(piano.nuovi.size() + piano.righeScartate == tabella.righe.size() - 1);
+        // The rows before the header (a title) are skipped, the header is no entry.
+        const auto prima =
+            std::count_if(tabella.righe.begin(), tabella.righe.end(),
+                          [&](const RigaCsv& r) { return r.linea < piano.lineaIntestazione; });
+        verifica(piano.nuovi.size() + piano.righeScartate == tabella.righe.size() - 1 - prima);
         verifica(piano.scartate.size() <= RIGHE_SCARTATE_ELENCATE);
         verifica(piano.anteprima.size() <= RIGHE_ANTEPRIMA);
     }

@@ -192,7 +192,7 @@ private slots:
             auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
             QVERIFY(f);
             vista = true;
-            f->bottoneStampa->click();
+            f->findChild<QPushButton*>(QStringLiteral("bottoneStampa"))->click();
             f->reject();
         });
         azioneMenu(*prog.w, "mnuffoglio")->trigger();
@@ -240,7 +240,7 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
             QVERIFY(f);
-            f->bottoneStampa->click();
+            f->findChild<QPushButton*>(QStringLiteral("bottoneStampa"))->click();
             f->reject();
         });
         azioneMenu(*prog.w, "mnuffoglio")->trigger();
