@@ -290,8 +290,8 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* f = qobject_cast<FinestraFoglio*>(QApplication::activeModalWidget());
             QVERIFY(f);
-            f->bottoneStampa->click();
-            riepilogo = f->riepilogo->text();
+            f->findChild<QPushButton*>(QStringLiteral("bottoneStampa"))->click();
+            riepilogo = f->findChild<QLabel*>(QStringLiteral("riepilogo"))->text();
             f->reject();
         });
         azioneMenu(*prog.w, "mnuffoglio")->trigger();
