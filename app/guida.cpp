@@ -127,10 +127,15 @@ FinestraGuida::FinestraGuida(const QString& cartella, QWidget* proprietario)
     riempiIndice();
 
     // As large as a reading needs, within the screen (a 1024 x 600 netbook included).
+    // Centred on the screen, not over the main window: over a tall main window on a short
+    // screen the title bar would open above the top edge, out of reach.
     QSize misura(900, 680);
     if (const QScreen* schermo =
-            proprietario ? proprietario->screen() : QGuiApplication::primaryScreen())
-        misura = misura.boundedTo(schermo->availableGeometry().size() * 9 / 10);
+            proprietario ? proprietario->screen() : QGuiApplication::primaryScreen()) {
+        const QRect disponibile = schermo->availableGeometry();
+        misura = misura.boundedTo(disponibile.size() * 9 / 10);
+        move(disponibile.center() - QPoint(misura.width() / 2, misura.height() / 2));
+    }
     resize(misura);
     m_indice->setMinimumWidth(fontMetrics().horizontalAdvance(u'M') * 12);
     divisore->setSizes({misura.width() * 3 / 10, misura.width() * 7 / 10});
